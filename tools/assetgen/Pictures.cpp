@@ -1,0 +1,103 @@
+#include "Pictures.h"
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace assetgen {
+
+namespace {
+
+struct GObjectDeleter {
+    void operator()(RsvgHandle* handle) const { g_object_unref(handle); }
+};
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+struct ContextDeleter {
+    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+
+std::string readFile(const std::filesystem::path& file, bool& ok) {
+    std::ifstream in(file, std::ios::binary);
+    ok = static_cast<bool>(in);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+namespace {
+
+std::string render(const std::filesystem::path& source, const std::filesystem::path& target, const Palette& palette,
+                   bool allowExternalFiles) {
+    bool ok = false;
+    const std::string raw = readFile(source, ok);
+    if (!ok)
+        return "cannot read the source";
+    std::string error;
+    const auto svg = palette.apply(raw, error);
+    if (!svg)
+        return error;
+
+    GError* gerror = nullptr;
+    // A preview resolves relative file references against the source's folder; a game
+    // picture gets no base, so it cannot pull in anything outside its own text.
+    GFile* base = allowExternalFiles ? g_file_new_for_path(std::filesystem::absolute(source).c_str()) : nullptr;
+    GInputStream* stream = g_memory_input_stream_new_from_data(svg->data(), static_cast<gssize>(svg->size()), nullptr);
+    std::unique_ptr<RsvgHandle, GObjectDeleter> handle(
+        rsvg_handle_new_from_stream_sync(stream, base, RSVG_HANDLE_FLAGS_NONE, nullptr, &gerror));
+    g_object_unref(stream);
+    if (base)
+        g_object_unref(base);
+    if (!handle) {
+        std::string reason = gerror ? gerror->message : "not a valid SVG";
+        if (gerror)
+            g_error_free(gerror);
+        return reason;
+    }
+    double width = 0;
+    double height = 0;
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle.get(), &width, &height))
+        return "the root element needs width and height in pixels";
+    if (width < 1 || height < 1 || width > 4096 || height > 4096 || width != std::floor(width) ||
+        height != std::floor(height))
+        return "width and height must be whole pixels between 1 and 4096";
+
+    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_image_surface_create(
+        CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height)));
+    std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+    const RsvgRectangle viewport{0, 0, width, height};
+    if (!rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &gerror)) {
+        std::string reason = gerror ? gerror->message : "rendering failed";
+        if (gerror)
+            g_error_free(gerror);
+        return reason;
+    }
+    cairo_surface_flush(surface.get());
+    std::filesystem::create_directories(target.parent_path());
+    const auto temporary = target.string() + ".part";
+    if (cairo_surface_write_to_png(surface.get(), temporary.c_str()) != CAIRO_STATUS_SUCCESS)
+        return "cannot write " + temporary;
+    std::filesystem::rename(temporary, target);
+    return {};
+}
+
+} // namespace
+
+std::string renderPicture(const std::filesystem::path& source, const std::filesystem::path& target,
+                          const Palette& palette) {
+    return render(source, target, palette, false);
+}
+
+std::string renderPreview(const std::filesystem::path& source, const std::filesystem::path& target,
+                          const Palette& palette) {
+    return render(source, target, palette, true);
+}
+
+} // namespace assetgen
