@@ -165,23 +165,18 @@ TEST_P(Loop, WrapsWithoutAJump) {
     EXPECT_LE(jump, 3.0 * typical + 2.0 / 32768) << "wrap step " << jump << ", typical step " << typical;
 }
 
-// A tool sound keeps its level across the wrap: no gap (as MP3 padding would leave) and no
-// step in loudness between the end and the start.
+// A tool sound keeps its level across the wrap: no gap or fade at either end (as MP3 padding
+// or a one-shot's fades would leave), and no step in loudness between the end and the start.
 TEST_P(ToolLoop, KeepsItsLevelAcrossTheWrap) {
     const AudioFile& f = file();
     const auto& s = f.samples;
-    const std::size_t n = s.size(), slice = ms(5);
-    ASSERT_GT(n, 40 * slice);
-    std::vector<double> levels;
-    for (std::size_t at = 0; at + slice <= n; at += slice)
-        levels.push_back(toDb(rms(s, at, slice)));
-    std::vector<double> sorted = levels;
-    std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
-    const double median = sorted[sorted.size() / 2];
-    for (std::size_t k = 0; k < 10; ++k) {
-        EXPECT_GT(levels[k], median - 15) << "gap " << 5 * k << " ms after the start";
-        EXPECT_GT(levels[levels.size() - 1 - k], median - 15) << "gap " << 5 * k << " ms before the end";
-    }
+    // Each 5 ms edge against 20 ms a little further in, clear of any fade a bad file might have.
+    const std::size_t n = s.size(), edge = ms(5), inside = ms(20), away = ms(15);
+    ASSERT_GT(n, 2 * (away + inside));
+    const double first = toDb(rms(s, 0, edge)), afterFirst = toDb(rms(s, away, inside));
+    const double last = toDb(rms(s, n - edge, edge)), beforeLast = toDb(rms(s, n - away - inside, inside));
+    EXPECT_GT(first, afterFirst - 6) << "the first 5 ms are quieter than what follows: a gap or a fade-in";
+    EXPECT_GT(last, beforeLast - 6) << "the last 5 ms are quieter than what precedes: a gap or a fade-out";
     const double end = toDb(rms(s, n - ms(10), ms(10))), start = toDb(rms(s, 0, ms(10)));
     EXPECT_NEAR(end, start, 3.0) << "level steps at the wrap";
 }
