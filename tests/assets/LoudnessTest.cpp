@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -40,6 +41,8 @@ const MeterCase kMeterCases[] = {
     {"30 Hz: below the high-pass", 30, 0.1, 2.0, false, -32.05, 0.15},
     {"100 ms burst: a quarter of the window", 1000, 0.1, 0.1, false, -29.03, 0.1},
 };
+
+[[maybe_unused]] void PrintTo(const MeterCase& c, std::ostream* os) { *os << c.what; }
 
 class Meter : public ::testing::TestWithParam<MeterCase> {};
 

@@ -8,15 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <numeric>
+#include <ostream>
 #include <string>
 #include <vector>
 

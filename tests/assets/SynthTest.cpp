@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <ostream>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -43,6 +45,8 @@ const BadRecipe kBadRecipes[] = {
     {"instrument after notes", "length 4\n[part a]\nnotes C4\ninstrument glock\n", "before the notes"},
 };
 
+[[maybe_unused]] void PrintTo(const BadRecipe& c, std::ostream* os) { *os << c.what; }
+
 class RecipeErrors : public ::testing::TestWithParam<BadRecipe> {};
 
 TEST_P(RecipeErrors, AreReportedWithTheirLine) {
@@ -74,6 +78,8 @@ const Voicing kVoicings[] = {
     {"[Am]", "bass", 2, {45}},               // a bass takes the root
     {"[Bb]", "bass", 2, {46}},
 };
+
+[[maybe_unused]] void PrintTo(const Voicing& c, std::ostream* os) { *os << c.token << " on " << c.instrument; }
 
 class ChordVoicing : public ::testing::TestWithParam<Voicing> {};
 
@@ -143,6 +149,8 @@ const LoopRecipe kLoops[] = {
     {"hum off the loop's grid", "loop 1.3\n[tone]\nwave saw\npitch 97.3\nfilter lowpass 500\nvibrato 2.2 10\n"},
     {"drops", "loop 1\n[drops]\nrate 40\npitch 500 900\nring 0.2\n"},
 };
+
+[[maybe_unused]] void PrintTo(const LoopRecipe& c, std::ostream* os) { *os << c.what; }
 
 class LoopWrap : public ::testing::TestWithParam<LoopRecipe> {};
 
