@@ -1,0 +1,24 @@
+#include "SceneRegistry.h"
+
+#include "scenes/menus/LoadingScene.h"
+#include "scenes/menus/MainScene.h"
+#include "scenes/menus/SelectionScene.h"
+
+namespace {
+
+template <class Scene>
+void add(SceneRegistry& registry) {
+    registry.add(std::string(Scene::kValues.className), &Scene::createScene);
+}
+
+} // namespace
+
+void registerGameScenes(SceneRegistry& registry) {
+    add<MainScene>(registry);
+    add<LoadingScene>(registry);
+    add<SelectionScene>(registry);
+}
+
+ProgressValues readProgress() { return {SelectionScene::level, LoadingScene::sceneNum}; }
+
+void setOpenLevel(int level) { SelectionScene::level = level; }

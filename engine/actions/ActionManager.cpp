@@ -1,0 +1,118 @@
+#include "actions/ActionManager.h"
+
+#include "nodes/Node.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void ActionManager::addAction(const ActionPtr& action, Node* target) {
+    if (!action || !target)
+        return;
+    action->startedInStep = step_;
+    action->startWithTarget(target);
+    target->actionList().push_back(action);
+    if (!target->registeredForActions) {
+        target->registeredForActions = true;
+        targets_.push_back(target->weak_from_this());
+    }
+}
+
+void ActionManager::removeAction(Action* action, Node* target) {
+    if (!target)
+        return;
+    for (auto& a : target->actionList())
+        if (a.get() == action)
+            a->markRemoved();
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    if (!target)
+        return;
+    for (auto& a : target->actionList()) {
+        if (!a->removed() && a->getTag() == tag) {
+            a->markRemoved();
+            return;
+        }
+    }
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    if (!target)
+        return;
+    for (auto& a : target->actionList())
+        a->markRemoved();
+    if (!stepping_)
+        target->actionList().clear();
+}
+
+void ActionManager::removeAll() {
+    for (auto& weak : targets_)
+        if (auto node = weak.lock())
+            removeAllActionsFromTarget(node.get());
+}
+
+void ActionManager::update(double dt) {
+    ++step_;
+    stepping_ = true;
+    const std::size_t targetCount = targets_.size();
+    for (std::size_t i = 0; i < targetCount; ++i) {
+        auto node = targets_[i].lock();
+        if (!node || !node->isRunning())
+            continue;
+        auto& list = node->actionList();
+        const std::size_t count = list.size();
+        for (std::size_t k = 0; k < count && k < list.size(); ++k) {
+            ActionPtr action = list[k];  // alive through its own step
+            if (action->removed() || action->startedInStep >= step_)
+                continue;
+            action->step(dt);
+            if (action->isDone())
+                action->markRemoved();
+        }
+    }
+    const std::size_t updaterCount = updaters_.size();
+    for (std::size_t i = 0; i < updaterCount; ++i) {
+        auto node = updaters_[i].lock();
+        if (node && node->isRunning())
+            node->update(static_cast<float>(dt));
+    }
+    stepping_ = false;
+    sweep();
+}
+
+void ActionManager::sweep() {
+    for (auto& weak : targets_) {
+        auto node = weak.lock();
+        if (!node)
+            continue;
+        auto& list = node->actionList();
+        list.erase(std::remove_if(list.begin(), list.end(), [](const ActionPtr& a) { return a->removed(); }),
+                   list.end());
+        if (list.empty()) {
+            node->registeredForActions = false;
+            weak.reset();
+        }
+    }
+    targets_.erase(std::remove_if(targets_.begin(), targets_.end(), [](const auto& w) { return w.expired(); }),
+                   targets_.end());
+    updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), [](const auto& w) { return w.expired(); }),
+                    updaters_.end());
+}
+
+void ActionManager::registerForUpdate(Node* node) {
+    if (!node || node->registeredForUpdate)
+        return;
+    node->registeredForUpdate = true;
+    updaters_.push_back(node->weak_from_this());
+}
+
+std::size_t ActionManager::runningActionCount() const {
+    std::size_t total = 0;
+    for (const auto& weak : targets_)
+        if (auto node = weak.lock())
+            total += node->getNumberOfRunningActions();
+    return total;
+}
+
+} // namespace engine

@@ -1,0 +1,71 @@
+#include "assets/AssetPaths.h"
+
+#include <fstream>
+
+namespace engine {
+
+bool AssetPaths::isSafeName(const std::string& name, std::string& reason) {
+    if (name.empty()) {
+        reason = "empty asset name";
+        return false;
+    }
+    if (name.find('\0') != std::string::npos) {
+        reason = "asset name contains a NUL byte";
+        return false;
+    }
+    if (name.front() == '/' || name.front() == '\\' || (name.size() > 1 && name[1] == ':')) {
+        reason = "absolute asset path refused";
+        return false;
+    }
+    // Walk the segments: ".." anywhere could leave the root, so it is refused outright.
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t end = name.find_first_of("/\\", start);
+        const std::string segment = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (segment == "..") {
+            reason = "asset path climbs out of the asset folder";
+            return false;
+        }
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::optional<std::filesystem::path> AssetPaths::resolve(const std::string& name, std::string& reason) const {
+    if (!isSafeName(name, reason))
+        return std::nullopt;
+    return root_ / std::filesystem::path(name);
+}
+
+bool AssetPaths::read(const std::string& name, std::vector<std::uint8_t>& bytes, std::string& reason) const {
+    const auto file = resolve(name, reason);
+    if (!file)
+        return false;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(*file, ec)) {
+        reason = "file not found";
+        return false;
+    }
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) {
+        reason = "cannot open the file";
+        return false;
+    }
+    in.seekg(0, std::ios::end);
+    const auto size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size < 0) {
+        reason = "cannot read the file";
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(size));
+    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        reason = "cannot read the file";
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class AssetPaths;
+class Trace;
+
+// What the engine needs from a sound device. Effects carry ids chosen by the engine.
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual void playMusic(const std::filesystem::path& file, bool loop) = 0;
+    virtual void stopMusic() = 0;
+    virtual void playEffect(unsigned id, const std::filesystem::path& file, bool loop, float pitch, float pan,
+                            float gain) = 0;
+    virtual void stopEffect(unsigned id) = 0;
+    virtual void stopAllEffects() = 0;
+};
+
+// The game's sound API: one background music at a time (a new one replaces it), effects with
+// ids (never 0). Calls are recorded in the trace. Without a device, or for a missing file,
+// the game goes on silent.
+class Audio {
+public:
+    using LogFunction = std::function<void(const std::string&)>;
+
+    Audio(const AssetPaths& paths, Trace& trace, LogFunction log);
+
+    void setBackend(AudioBackend* backend) { backend_ = backend; }
+
+    void playBackgroundMusic(const std::string& file, bool loop);
+    void stopBackgroundMusic();
+    unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                        float gain = 1.0f);
+    void stopEffect(unsigned id);
+    void stopAllEffects();
+
+    const std::string& currentMusic() const { return music_; }
+    bool isMusicPlaying() const { return musicPlaying_; }
+
+private:
+    bool locate(const std::string& file, std::filesystem::path& resolved);
+
+    const AssetPaths& paths_;
+    Trace& trace_;
+    LogFunction log_;
+    AudioBackend* backend_ = nullptr;
+    unsigned nextId_ = 1;
+    std::string music_;
+    bool musicPlaying_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "math/Geometry.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+// A vertex in target pixels (origin top-left, y down), with texture coordinates 0..1 and a
+// colour that multiplies the texture (straight alpha).
+struct Vertex {
+    float x, y;
+    float u, v;
+    Color4B color;
+};
+
+using TextureId = std::uint32_t;  // 0: none
+// Premultiplied is for pictures drawn offscreen (their colours already carry their alpha).
+enum class BlendMode { Alpha, Additive, Premultiplied };
+
+// What the engine needs from a drawing backend. The window and headless backends implement it
+// on SDL_Renderer; tests may implement it to record what is drawn.
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+
+    // Pixels are RGBA8, straight alpha, rows top to bottom.
+    virtual TextureId createTexture(int width, int height, const std::uint8_t* rgba) = 0;
+    virtual TextureId createTarget(int width, int height) = 0;
+    virtual void destroyTexture(TextureId texture) = 0;
+    // 0 draws to the output (window or offscreen frame).
+    virtual void setTarget(TextureId target) = 0;
+    virtual void clear(Color4B color) = 0;
+    virtual void drawTriangles(TextureId texture, const Vertex* vertices, int vertexCount, const int* indices,
+                               int indexCount, BlendMode blend) = 0;
+    // Size of the output in pixels.
+    virtual void outputSize(int& width, int& height) const = 0;
+    virtual void present() = 0;
+    // Reads the output back as RGBA8 rows top to bottom.
+    virtual bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) = 0;
+};
+
+} // namespace engine

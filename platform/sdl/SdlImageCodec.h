@@ -1,0 +1,16 @@
+#pragma once
+
+#include "assets/Image.h"
+
+namespace platform {
+
+// PNG (and the other formats SDL_image reads) to RGBA pixels, and RGBA pixels to PNG.
+class SdlImageCodec : public engine::ImageCodec {
+public:
+    SdlImageCodec();
+    ~SdlImageCodec() override;
+    std::optional<engine::Image> decode(const std::vector<std::uint8_t>& bytes, std::string& error) override;
+    bool writePng(const engine::Image& image, const std::string& path, std::string& error) override;
+};
+
+} // namespace platform

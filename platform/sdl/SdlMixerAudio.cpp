@@ -1,0 +1,120 @@
+#include "sdl/SdlMixerAudio.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+constexpr int kChannels = 32;
+
+// Which effect id plays on each channel; a channel that finishes forgets its id, so stopping
+// an old id never cuts a newer effect that reused the channel. Written by the mixer's thread.
+std::array<std::atomic<unsigned>, kChannels>& channelIds() {
+    static std::array<std::atomic<unsigned>, kChannels> ids{};
+    return ids;
+}
+
+void channelFinished(int channel) {
+    if (channel >= 0 && channel < kChannels)
+        channelIds()[static_cast<std::size_t>(channel)].store(0);
+}
+
+} // namespace
+
+SdlMixerAudio::SdlMixerAudio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error_ = SDL_GetError();
+        return;
+    }
+    Mix_Init(MIX_INIT_MP3);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        error_ = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    Mix_AllocateChannels(kChannels);
+    Mix_ChannelFinished(channelFinished);
+    open_ = true;
+}
+
+SdlMixerAudio::~SdlMixerAudio() {
+    if (!open_)
+        return;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    if (music_)
+        Mix_FreeMusic(music_);
+    for (auto& [name, c] : chunks_)
+        Mix_FreeChunk(c);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlMixerAudio::playMusic(const std::filesystem::path& file, bool loop) {
+    if (!open_)
+        return;
+    Mix_HaltMusic();
+    if (music_)
+        Mix_FreeMusic(music_);
+    music_ = Mix_LoadMUS(file.c_str());
+    if (music_)
+        Mix_PlayMusic(music_, loop ? -1 : 1);
+    else
+        SDL_Log("cannot load music %s: %s", file.c_str(), Mix_GetError());
+}
+
+void SdlMixerAudio::stopMusic() {
+    if (open_)
+        Mix_HaltMusic();
+}
+
+Mix_Chunk* SdlMixerAudio::chunk(const std::filesystem::path& file) {
+    const auto found = chunks_.find(file.string());
+    if (found != chunks_.end())
+        return found->second;
+    Mix_Chunk* loaded = Mix_LoadWAV(file.c_str());
+    if (!loaded)
+        SDL_Log("cannot load sound %s: %s", file.c_str(), Mix_GetError());
+    chunks_[file.string()] = loaded;
+    return loaded;
+}
+
+void SdlMixerAudio::playEffect(unsigned id, const std::filesystem::path& file, bool loop, float, float pan,
+                               float gain) {
+    if (!open_)
+        return;
+    Mix_Chunk* c = chunk(file);
+    if (!c)
+        return;
+    const int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    if (channel < 0 || channel >= kChannels)
+        return;
+    channelIds()[static_cast<std::size_t>(channel)].store(id);
+    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    const float p = std::clamp(pan, -1.0f, 1.0f);
+    const auto left = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - p)));
+    const auto right = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + p)));
+    Mix_SetPanning(channel, left, right);
+}
+
+void SdlMixerAudio::stopEffect(unsigned id) {
+    if (!open_ || id == 0)
+        return;
+    for (int channel = 0; channel < kChannels; ++channel)
+        if (channelIds()[static_cast<std::size_t>(channel)].load() == id)
+            Mix_HaltChannel(channel);
+}
+
+void SdlMixerAudio::stopAllEffects() {
+    if (open_)
+        Mix_HaltChannel(-1);
+}
+
+} // namespace platform

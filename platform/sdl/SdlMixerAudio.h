@@ -1,0 +1,41 @@
+#pragma once
+
+#include "audio/Audio.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
+
+namespace platform {
+
+// Plays music and effects through SDL_mixer. If no audio device opens, it stays silent and
+// says so once; the game goes on.
+class SdlMixerAudio : public engine::AudioBackend {
+public:
+    SdlMixerAudio();
+    ~SdlMixerAudio() override;
+    bool isOpen() const { return open_; }
+    const std::string& error() const { return error_; }
+
+    void playMusic(const std::filesystem::path& file, bool loop) override;
+    void stopMusic() override;
+    void playEffect(unsigned id, const std::filesystem::path& file, bool loop, float pitch, float pan,
+                    float gain) override;
+    void stopEffect(unsigned id) override;
+    void stopAllEffects() override;
+
+private:
+    Mix_Chunk* chunk(const std::filesystem::path& file);
+
+    bool open_ = false;
+    std::string error_;
+    Mix_Music* music_ = nullptr;
+    std::map<std::string, Mix_Chunk*> chunks_;
+};
+
+} // namespace platform
