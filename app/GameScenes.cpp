@@ -22,3 +22,9 @@ void registerGameScenes(SceneRegistry& registry) {
 ProgressValues readProgress() { return {SelectionScene::level, LoadingScene::sceneNum}; }
 
 void setOpenLevel(int level) { SelectionScene::level = level; }
+
+void resetProgress() {
+    SelectionScene::level = 1;
+    LoadingScene::sceneNum = 1;
+    LoadingScene::currentTime = 12.0f;
+}

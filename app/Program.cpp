@@ -306,7 +306,7 @@ int runProgram(int argc, char** argv, const std::function<void(SceneRegistry&)>&
         std::cerr << "quillmere: no scene class '" << startClass << "'; known:";
         for (const auto& name : registry.names())
             std::cerr << " " << name;
-        std::cerr << "\n";
+        std::cerr << "\n" << kUsage;
         return kExitUsage;
     }
 

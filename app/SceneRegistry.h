@@ -32,3 +32,5 @@ struct ProgressValues {
 void registerGameScenes(SceneRegistry& registry);
 ProgressValues readProgress();
 void setOpenLevel(int level);
+// Puts every progress static back to its value at the start of the process.
+void resetProgress();

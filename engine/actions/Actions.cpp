@@ -37,7 +37,9 @@ double IntervalAction::step(double dt) {
     if (elapsed_ + kTimeEpsilon >= duration_) {
         done_ = true;
         update(1.0f);
-        return std::max(0.0, elapsed_ - duration_);
+        // Below the tolerance the remainder is rounding, not time: hand on nothing.
+        const double left = elapsed_ - duration_;
+        return left > kTimeEpsilon ? left : 0.0;
     }
     update(static_cast<float>(elapsed_ / duration_));
     return 0;

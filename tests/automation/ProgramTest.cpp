@@ -1,0 +1,176 @@
+#include "ProgramRunner.h"
+
+#include "sdl/SdlImageCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+const std::string kProgram = QUILLMERE_TEST_PROGRAM;
+
+std::vector<std::string> headless(std::vector<std::string> args) {
+    args.insert(args.begin(), "--headless");
+    return args;
+}
+
+TEST(Program, BadScriptsAreRejectedBeforeAnythingRuns) {
+    const struct {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"wait 1\ntap 10\n", ":2: usage: tap X Y [ID]"},
+        {"echo ok\n\n# nothing\nfly away\n", ":4: unknown command 'fly'"},
+        {"drag 1 2 3 4 5 99\n", ":1: touch id must be"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = writeTempScript("bad.script", c.script);
+        const auto run = runProgramBinary(kProgram, headless({"--script", path}));
+        EXPECT_EQ(run.status, 2) << c.script;
+        EXPECT_NE(run.errors.find(path + c.message), std::string::npos) << run.errors;
+        EXPECT_TRUE(run.trace.empty()) << "nothing ran: " << run.traceText;
+    }
+    const auto missing = runProgramBinary(kProgram, headless({"--script", "/nonexistent/none.script"}));
+    EXPECT_EQ(missing.status, 2);
+}
+
+TEST(Program, BadArgumentsExitWithTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--seed", "many"}, {"--level"}, {"--frobnicate"}, {"--start", "NoSuchScene"},
+        {"--max-seconds", "-3"}, {"--autoplay", "--script", "x.script"},
+    };
+    for (const auto& args : cases) {
+        const auto run = runProgramBinary(kProgram, headless(args));
+        EXPECT_EQ(run.status, 2) << args[0];
+        EXPECT_NE(run.errors.find("usage"), std::string::npos) << run.errors;
+    }
+}
+
+// The small test scene, played through the program: its set-up, a celebration, the hand-over
+// to the second scene and the way back.
+TEST(Program, TraceOfTheHandOverBetweenTwoScenes) {
+    const std::string path = writeTempScript("frame.script", "wait 0.5\ntap 100 100\ntap 200 200\nwait 4\n");
+    const auto run = runProgramBinary(kProgram, headless({"--start", "FrameTestSceneA", "--script", path}));
+    ASSERT_EQ(run.status, 0) << run.errors;
+    std::vector<std::string> story;
+    for (const auto& e : run.trace) {
+        std::string line = e["ev"].get<std::string>();
+        for (const char* field : {"class", "method", "op", "file", "transition", "type"})
+            if (e.contains(field))
+                line += " " + e[field].get<std::string>();
+        if (e["ev"] == "progress")
+            line += " " + std::to_string(e["level"].get<int>()) + "/" + std::to_string(e["sceneNum"].get<int>());
+        story.push_back(line);
+    }
+    const std::vector<std::string> expected = {
+        "create FrameTestSceneA",
+        "host showAddBanner",
+        "music play Sounds/mainmenu.mp3",
+        "replace FrameTestSceneA none",
+        "running FrameTestSceneA",
+        "input down",
+        "input up",
+        "effect play Sounds/sparkle.mp3",
+        "input down",
+        "input up",
+        "music stop Sounds/mainmenu.mp3",
+        "effect stopAll",
+        "create FrameTestSceneB",
+        "host hideAddBanner",
+        "replace FrameTestSceneB fade",
+        "progress 7/1",
+        "running FrameTestSceneB",
+        "music play Sounds/TruckCleaningSceneMusic.wav",
+        "create FrameTestSceneA",
+        "host showAddBanner",
+        "music play Sounds/mainmenu.mp3",
+        "replace FrameTestSceneA jumpzoom",
+        "progress 7/3",
+        "end FrameTestSceneB",
+    };
+    EXPECT_EQ(story, expected);
+    // Timing: the fade lasts 2 s from the second tap's release; B leaves 3 s after its set-up,
+    // the frame of the set-up (during input delivery, before the timers run) counting as the first.
+    const auto replaces = run.events("replace");
+    const auto running = run.events("running");
+    ASSERT_EQ(replaces.size(), 3u);
+    ASSERT_EQ(running.size(), 2u);
+    EXPECT_EQ(running[1]["f"].get<int>() - replaces[1]["f"].get<int>(), 120);
+    EXPECT_EQ(replaces[2]["f"].get<int>() - replaces[1]["f"].get<int>(), 179);
+    EXPECT_EQ(replaces[1]["duration"], 2);
+}
+
+TEST(Program, SameScriptAndSeedGiveTheSameTraceByteForByte) {
+    const std::string path = writeTempScript(
+        "same.script", "wait 4.2\ntap 791 177\nwait 3\ndump\ntap 400 300\nkey 6\nwait 0.5\ndump\n");
+    const auto a = runProgramBinary(kProgram, headless({"--seed", "42", "--script", path}));
+    const auto b = runProgramBinary(kProgram, headless({"--seed", "42", "--script", path}));
+    ASSERT_EQ(a.status, 0) << a.errors;
+    EXPECT_GT(a.trace.size(), 100u);
+    EXPECT_EQ(a.traceText, b.traceText);
+}
+
+TEST(Program, LiveScriptFromStandardInput) {
+    const auto run = runProgramBinary(kProgram, headless({"--script", "-", "--trace", "-", "--start", "FrameTestSceneB"}),
+                                      "echo one\nbogus line\nframes 2\necho two\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.errors.find("-:2: unknown command 'bogus'"), std::string::npos) << run.errors;
+}
+
+// A screenshot shows what the dump says: pixels inside the play button's box are the button's,
+// a corner of the sky is the background picture's own pixel.
+TEST(Program, ScreenshotPixelsMatchTheDump) {
+    const std::string shots = tempDir() + "/shots";
+    const std::string path = writeTempScript("shot.script", "wait 4.5\nshot title\ndump\n");
+    const auto run = runProgramBinary(kProgram, headless({"--script", path, "--shots", shots}));
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_EQ(run.events("shot").size(), 1u);
+    const std::string file = run.events("shot")[0]["file"];
+    EXPECT_EQ(file, shots + "/title.png");
+
+    platform::SdlImageCodec codec;
+    auto read = [&](const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string error;
+        auto image = codec.decode(bytes, error);
+        EXPECT_TRUE(image) << p << ": " << error;
+        return image.value_or(engine::Image{});
+    };
+    const engine::Image shot = read(file);
+    ASSERT_EQ(shot.width, 960);
+    ASSERT_EQ(shot.height, 640);
+    auto pixel = [](const engine::Image& img, int x, int y) {
+        const auto* p = &img.rgba[static_cast<std::size_t>((y * img.width + x) * 4)];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+
+    // Find the play button in the dump.
+    nlohmann::json button;
+    std::function<void(const nlohmann::json&)> find = [&](const nlohmann::json& nodes) {
+        for (const auto& n : nodes) {
+            if (n["asset"] == "MainPage/play-button.png")
+                button = n;
+            find(n["children"]);
+        }
+    };
+    find(run.events("dump")[0]["nodes"]);
+    ASSERT_FALSE(button.is_null());
+    const auto box = button["box"];
+    const int cx = static_cast<int>(box[0].get<float>() + box[2].get<float>() / 2);
+    const int cy = 640 - static_cast<int>(box[1].get<float>() + box[3].get<float>() / 2);
+    const engine::Image picture = read(std::string(QUILLMERE_ASSET_DIR) + "/MainPage/play-button.png");
+    const auto expected = pixel(picture, picture.width / 2, picture.height / 2);
+    const auto seen = pixel(shot, cx, cy);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(seen[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(i)], 40)
+            << "channel " << i << " at the button's centre";
+
+    const engine::Image background = read(std::string(QUILLMERE_ASSET_DIR) + "/MainPage/bg.png");
+    EXPECT_EQ(pixel(shot, 950, 630), pixel(background, 950, 630)) << "the background at scale 1, untouched";
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+// Frame costs of the engine: logic (actions, timers, touch dispatch) and drawing, on scenes of
+// the sizes the game's levels reach.
+#include "GameHarness.h"
+
+#include "actions/Action.h"
+#include "events/EventDispatcher.h"
+#include "nodes/Button.h"
+#include "nodes/Scene.h"
+#include "nodes/Sprite.h"
+#include "sdl/SdlImageCodec.h"
+#include "sdl/SdlRenderBackend.h"
+#include "sdl/SdlWindow.h"
+
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace engine;
+
+// 10,000 running actions over 1,000 nodes: moves, turns, fades, pulses and swings in sequences
+// repeated forever, as the idle loops of a level run them.
+void BM_StepTenThousandActions(benchmark::State& state) {
+    GameHarness game;
+    auto scene = Scene::create("Bench");
+    game.director().runWithScene(scene);
+    for (int n = 0; n < 1000; ++n) {
+        auto node = Node::create();
+        scene->addChild(node);
+        for (int k = 0; k < 10; ++k) {
+            switch (k % 5) {
+            case 0: node->runAction(RepeatForever::create(Sequence::create(MoveBy::create(1, {5, 0}), MoveBy::create(1, {-5, 0})))); break;
+            case 1: node->runAction(RepeatForever::create(Sequence::create(RotateBy::create(1, 15), RotateBy::create(1, -15)))); break;
+            case 2: node->runAction(RepeatForever::create(Sequence::create(FadeOut::create(0), DelayTime::create(3), FadeIn::create(0), DelayTime::create(0.5)))); break;
+            case 3: node->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(1, 1.1f), ScaleTo::create(1, 1.0f)))); break;
+            default: node->runAction(RepeatForever::create(Spawn::create(MoveBy::create(2, {1, 1}), RotateBy::create(2, 1)))); break;
+            }
+        }
+    }
+    for (auto _ : state)
+        game.director().runFrame();
+    state.counters["actions"] = static_cast<double>(game.director().actionManager().runningActionCount());
+}
+BENCHMARK(BM_StepTenThousandActions)->Unit(benchmark::kMicrosecond);
+
+// A touch going down, moving and up through a scene of 500 nodes, 100 of them buttons in
+// front of the scene's own listener.
+void BM_DispatchTouchThroughFiveHundredNodes(benchmark::State& state) {
+    GameHarness game;
+    auto scene = Scene::create("Bench");
+    game.director().runWithScene(scene);
+    auto layer = Node::create();
+    scene->addChild(layer);
+    auto listener = TouchListener::create();
+    int claimed = 0;
+    listener->onTouchBegan = [&](const Touch&) { return ++claimed > 0; };
+    listener->onTouchMoved = [](const Touch&) {};
+    listener->onTouchEnded = [](const Touch&) {};
+    game.director().eventDispatcher().addTouchListener(listener, layer.get());
+    for (int n = 0; n < 400; ++n) {
+        auto node = Node::create();
+        node->setContentSize({20, 20});
+        node->setPosition(static_cast<float>(n % 40) * 24, static_cast<float>(n / 40) * 24);
+        layer->addChild(node, n % 7);
+    }
+    for (int n = 0; n < 100; ++n) {
+        auto button = Button::create("Indicators/hand.png");
+        button->setPosition(static_cast<float>(n % 10) * 90 + 40, 400 + static_cast<float>(n / 10) * 20);
+        button->addTouchEventListener([](Node*, Button::Phase) {});
+        layer->addChild(button, 3);
+    }
+    game.frames(1);
+    for (auto _ : state) {
+        game.director().queueInput({InputEvent::Type::Down, 0, {480, 100}});
+        game.director().queueInput({InputEvent::Type::Move, 0, {490, 110}});
+        game.director().queueInput({InputEvent::Type::Up, 0, {490, 110}});
+        game.director().runFrame();
+    }
+    benchmark::DoNotOptimize(claimed);
+}
+BENCHMARK(BM_DispatchTouchThroughFiveHundredNodes)->Unit(benchmark::kMicrosecond);
+
+// A 960 x 640 frame: a background and 300 alpha-blended, turned, half-transparent sprites.
+void drawThreeHundredSprites(benchmark::State& state, SDL_Renderer* renderer) {
+    platform::SdlImageCodec codec;
+    platform::SdlRenderBackend backend(renderer);
+    Director::Services services;
+    services.renderer = &backend;
+    services.images = &codec;
+    auto& director = Director::create(services, GameHarness::assetDir());
+    director.setLogToStderr(false);
+    auto scene = Scene::create("Bench");
+    director.runWithScene(scene);
+    auto background = Sprite::create("MainPage/bg.png");
+    background->setPosition(480, 320);
+    scene->addChild(background);
+    const char* pictures[] = {"Indicators/hand.png", "ParticalSystem/star.png", "ParticalSystem/flower.png"};
+    for (int n = 0; n < 300; ++n) {
+        auto s = Sprite::create(pictures[n % 3]);
+        s->setPosition(static_cast<float>((n * 37) % 960), static_cast<float>((n * 53) % 640));
+        s->setRotation(static_cast<float>(n % 90));
+        s->setScale(2);
+        s->setOpacity(static_cast<std::uint8_t>(128 + n % 128));
+        scene->addChild(s, n % 5);
+    }
+    director.drawFrame();
+    for (auto _ : state) {
+        director.drawFrame();
+        backend.present();
+    }
+    Director::destroy();
+}
+
+void BM_DrawFrameSoftwareRenderer(benchmark::State& state) {
+    SDL_Init(0);
+    std::string error;
+    auto canvas = platform::SoftwareCanvas::create(960, 640, error);
+    if (!canvas) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    drawThreeHundredSprites(state, canvas->renderer());
+}
+BENCHMARK(BM_DrawFrameSoftwareRenderer)->Unit(benchmark::kMillisecond);
+
+// The window's path: SDL's OpenGL renderer (Mesa's llvmpipe where there is no GPU), drawn into
+// a hidden window of the offscreen video driver.
+void BM_DrawFrameOpenGL(benchmark::State& state) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 960, 640, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
+    if (!renderer) {
+        state.SkipWithError(SDL_GetError());
+        if (window)
+            SDL_DestroyWindow(window);
+        return;
+    }
+    drawThreeHundredSprites(state, renderer);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_DrawFrameOpenGL)->Unit(benchmark::kMillisecond);
+
+// The title screen, the busiest menu: a whole logic frame, and a whole drawn frame.
+void BM_TitleScreenLogicFrame(benchmark::State& state) {
+    GameHarness game;
+    game.start("MainScene");
+    game.seconds(1);
+    for (auto _ : state)
+        game.director().runFrame();
+}
+BENCHMARK(BM_TitleScreenLogicFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_TitleScreenDrawSoftware(benchmark::State& state) {
+    GameHarness::Options options;
+    options.drawing = true;
+    GameHarness game(options);
+    game.start("MainScene");
+    game.seconds(1);
+    for (auto _ : state) {
+        game.director().runFrame();
+        benchmark::DoNotOptimize(game.pixelAt(0, 0));
+    }
+}
+BENCHMARK(BM_TitleScreenDrawSoftware)->Unit(benchmark::kMillisecond);
+
+} // namespace
