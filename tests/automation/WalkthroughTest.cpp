@@ -97,10 +97,12 @@ TEST_P(WalkthroughRun, PlaysToTheEnd) {
 
     const auto end = run.events("end");
     ASSERT_EQ(end.size(), 1u);
-    if (!w.first("expect-level").empty())
+    if (!w.first("expect-level").empty()) {
         EXPECT_EQ(end[0]["level"].get<int>(), std::stoi(w.first("expect-level")));
-    if (!w.first("expect-scene-num").empty())
+    }
+    if (!w.first("expect-scene-num").empty()) {
         EXPECT_EQ(end[0]["sceneNum"].get<int>(), std::stoi(w.first("expect-scene-num")));
+    }
     if (!w.first("expect-end").empty()) {
         EXPECT_EQ(run.trace.back()["class"], w.first("expect-end"));
     }
