@@ -370,10 +370,9 @@ int runProgram(int argc, char** argv, const std::function<void(SceneRegistry&)>&
             sdlRenderer = canvas->renderer();
         } else {
             const auto attrs = GameApp::initGLContextAttrs();
-            window = platform::SdlWindow::open("Quillmere", kWindowWidth, kWindowHeight,
-                                               {attrs.red, attrs.green, attrs.blue, attrs.alpha, attrs.depth,
-                                                attrs.stencil},
-                                               error);
+            window = platform::SdlWindow::open(
+                "Quillmere", kWindowWidth, kWindowHeight,
+                {attrs.red, attrs.green, attrs.blue, attrs.alpha, attrs.depth, attrs.stencil}, error);
             if (!window) {
                 std::cerr << "quillmere: cannot open a window (" << error
                           << "). Is there a display? Run with --headless to play without one.\n";
@@ -434,8 +433,8 @@ int runProgram(int argc, char** argv, const std::function<void(SceneRegistry&)>&
         } else {
             runner.setCommands(commands);
         }
-        const double limit = options.maxSeconds ? *options.maxSeconds
-                                                : (options.headless && !scripted ? kDefaultHeadlessSeconds : -1);
+        const double limit =
+            options.maxSeconds ? *options.maxSeconds : (options.headless && !scripted ? kDefaultHeadlessSeconds : -1);
         auto overTime = [&] { return limit >= 0 && director.gameTime() + 1e-9 >= limit; };
 
         if (options.headless) {

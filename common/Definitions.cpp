@@ -48,24 +48,39 @@ constexpr Vec2 kCentre{0.5f, 0.5f};
 constexpr Part kMomParts[] = {
     {"characters/mom/eyeballs.png", {131.68954f, 631.0427f}, -1, kCentre, still()},
     {"characters/mom/hairs.png", {120.29027f, 590.2162f}, 3, kCentre, still()},
-    {"characters/mom/lips2.png", {132.1128f, 598.85645f}, 3, kCentre,
+    {"characters/mom/lips2.png",
+     {132.1128f, 598.85645f},
+     3,
+     kCentre,
      frames("characters/mom/lips2.png", "characters/mom/lipsa.png", 6)},
-    {"characters/mom/eyeballs.png", {131.26779f, 631.0427f}, 2, kCentre,
+    {"characters/mom/eyeballs.png",
+     {131.26779f, 631.0427f},
+     2,
+     kCentre,
      frames("characters/mom/eyes.png", "characters/mom/close-eyes.png", 1)},
 };
 
 constexpr Part kDadParts[] = {
     {"characters/dad/eyeballs.png", {90.14365f, 562.1819f}, -1, kCentre, still()},
-    {"characters/dad/eyeballs.png", {90.987366f, 561.76f}, 2, kCentre,
+    {"characters/dad/eyeballs.png",
+     {90.987366f, 561.76f},
+     2,
+     kCentre,
      frames("characters/dad/lense.png", "characters/dad/close-eyes.png", 1.1)},
 };
 
 constexpr Part kKidParts[] = {
     {"characters/kid/eyeballs.png", {64.22525f, 334.00003f}, -1, kCentre, still()},
-    {"characters/kid/lip.png", {65.07034f, 310.0001f}, 3, kCentre,
+    {"characters/kid/lip.png",
+     {65.07034f, 310.0001f},
+     3,
+     kCentre,
      frames("characters/kid/lip.png", "characters/kid/smile.png", 3.33)},
     {"characters/kid/hand.png", {110.70422f, 252.00005f}, -1, {0.1f, 0}, swing(15, 1, 1)},
-    {"characters/kid/eyeballs.png", {63.380188f, 334.00006f}, 2, kCentre,
+    {"characters/kid/eyeballs.png",
+     {63.380188f, 334.00006f},
+     2,
+     kCentre,
      frames("characters/kid/lense.png", "characters/kid/close-eyes.png", 0.9)},
 };
 
@@ -76,7 +91,10 @@ constexpr Part kCowParts[] = {
     {"CowWashScene/cow/nose.png", {99.71835f, 275}, 1, kCentre, still()},
     {"CowWashScene/cow/tail.png", {374.36612f, 370}, -1, {0, 1}, swing(15, 3, 2)},
     {"CowWashScene/cow/tail-part2.png", {69.29584f, 26.000061f}, 1, kCentre, still(), 4},
-    {"CowWashScene/cow/eyeballs.png", {109.85919f, 358}, 2, kCentre,
+    {"CowWashScene/cow/eyeballs.png",
+     {109.85919f, 358},
+     2,
+     kCentre,
      frames("CowWashScene/cow/lense.png", "CowWashScene/cow/close-eyes.png", 0.9)},
 };
 
@@ -87,8 +105,8 @@ engine::ActionPtr frameLoop(const char* a, const char* b, double seconds, const 
     auto frame = [&](const char* file) {
         auto texture = cache.load(file);
         auto sizeOf = size ? cache.load(size) : texture;
-        return engine::AnimationFrame{texture, {0, 0, static_cast<float>(sizeOf->width()),
-                                                static_cast<float>(sizeOf->height())}};
+        return engine::AnimationFrame{
+            texture, {0, 0, static_cast<float>(sizeOf->width()), static_cast<float>(sizeOf->height())}};
     };
     auto animation = engine::Animation::create({frame(a), frame(b)}, static_cast<float>(seconds));
     return engine::RepeatForever::create(engine::Animate::create(animation));

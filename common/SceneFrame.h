@@ -16,9 +16,9 @@ struct SceneValues {
     enum class Banner { Show, Hide };
     std::string_view className;
     Banner banner;
-    std::string_view music;  // empty: no music
+    std::string_view music; // empty: no music
     bool musicLoops;
-    std::string_view starFile;  // empty: no star burst
+    std::string_view starFile; // empty: no star burst
     bool touchListener;
 };
 
@@ -76,8 +76,7 @@ class SceneClass : public SceneFrame {
 public:
     static std::shared_ptr<engine::Scene> createScene() {
         auto scene = engine::Scene::create(std::string(Derived::kValues.className));
-        engine::Director::get().trace().write(
-            engine::TraceEvent("create").add("class", Derived::kValues.className));
+        engine::Director::get().trace().write(engine::TraceEvent("create").add("class", Derived::kValues.className));
         if (auto layer = Derived::create())
             scene->addChild(layer);
         return scene;

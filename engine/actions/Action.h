@@ -237,7 +237,7 @@ public:
 
 private:
     ActionPtr inner_;
-    unsigned times_;  // 0: forever
+    unsigned times_; // 0: forever
     unsigned count_ = 0;
 };
 

@@ -63,7 +63,7 @@ void ActionManager::update(double dt) {
         auto& list = node->actionList();
         const std::size_t count = list.size();
         for (std::size_t k = 0; k < count && k < list.size(); ++k) {
-            ActionPtr action = list[k];  // alive through its own step
+            ActionPtr action = list[k]; // alive through its own step
             if (action->removed() || action->startedInStep >= step_)
                 continue;
             action->step(dt);

@@ -325,8 +325,7 @@ double Repeat::duration() const {
 
 // --- Animation / Animate -----------------------------------------------------------------------
 
-std::shared_ptr<Animation> Animation::create(std::vector<AnimationFrame> frames, float delayPerFrame,
-                                             unsigned loops) {
+std::shared_ptr<Animation> Animation::create(std::vector<AnimationFrame> frames, float delayPerFrame, unsigned loops) {
     auto animation = std::make_shared<Animation>();
     animation->frames_ = std::move(frames);
     animation->delay_ = delayPerFrame;

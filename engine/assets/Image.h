@@ -10,7 +10,7 @@ namespace engine {
 struct Image {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> rgba;  // straight alpha, rows top to bottom
+    std::vector<std::uint8_t> rgba; // straight alpha, rows top to bottom
 };
 
 // Decodes and encodes picture files; the platform provides it (SDL_image).

@@ -9,11 +9,16 @@ namespace {
 
 const char* kindName(NodeKind kind) {
     switch (kind) {
-    case NodeKind::Sprite: return "sprite";
-    case NodeKind::Particle: return "particle";
-    case NodeKind::Grid: return "grid";
-    case NodeKind::Button: return "button";
-    case NodeKind::Node: break;
+    case NodeKind::Sprite:
+        return "sprite";
+    case NodeKind::Particle:
+        return "particle";
+    case NodeKind::Grid:
+        return "grid";
+    case NodeKind::Button:
+        return "button";
+    case NodeKind::Node:
+        break;
     }
     return "node";
 }

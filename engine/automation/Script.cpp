@@ -63,15 +63,21 @@ std::string stripComment(const std::string& line) {
 } // namespace
 
 std::optional<ScriptCommand> ScriptParser::parseLine(const std::string& rawLine, int number, std::string& reason) {
-    static const std::map<std::string, ScriptCommand::Kind> kinds = {
-        {"wait", ScriptCommand::Kind::Wait},     {"frames", ScriptCommand::Kind::Frames},
-        {"down", ScriptCommand::Kind::Down},     {"move", ScriptCommand::Kind::Move},
-        {"up", ScriptCommand::Kind::Up},         {"cancel", ScriptCommand::Kind::Cancel},
-        {"tap", ScriptCommand::Kind::Tap},       {"drag", ScriptCommand::Kind::Drag},
-        {"key", ScriptCommand::Kind::Key},       {"host", ScriptCommand::Kind::HostAnswer},
-        {"background", ScriptCommand::Kind::Background}, {"foreground", ScriptCommand::Kind::Foreground},
-        {"shot", ScriptCommand::Kind::Shot},     {"dump", ScriptCommand::Kind::Dump},
-        {"echo", ScriptCommand::Kind::Echo}};
+    static const std::map<std::string, ScriptCommand::Kind> kinds = {{"wait", ScriptCommand::Kind::Wait},
+                                                                     {"frames", ScriptCommand::Kind::Frames},
+                                                                     {"down", ScriptCommand::Kind::Down},
+                                                                     {"move", ScriptCommand::Kind::Move},
+                                                                     {"up", ScriptCommand::Kind::Up},
+                                                                     {"cancel", ScriptCommand::Kind::Cancel},
+                                                                     {"tap", ScriptCommand::Kind::Tap},
+                                                                     {"drag", ScriptCommand::Kind::Drag},
+                                                                     {"key", ScriptCommand::Kind::Key},
+                                                                     {"host", ScriptCommand::Kind::HostAnswer},
+                                                                     {"background", ScriptCommand::Kind::Background},
+                                                                     {"foreground", ScriptCommand::Kind::Foreground},
+                                                                     {"shot", ScriptCommand::Kind::Shot},
+                                                                     {"dump", ScriptCommand::Kind::Dump},
+                                                                     {"echo", ScriptCommand::Kind::Echo}};
 
     const bool isEcho = [&] {
         std::istringstream first(rawLine);
@@ -136,8 +142,7 @@ std::optional<ScriptCommand> ScriptParser::parseLine(const std::string& rawLine,
     case ScriptCommand::Kind::Frames: {
         if (!need(1, 1, "frames COUNT"))
             return std::nullopt;
-        if (!parseInteger(words[1], c.frames) || c.frames < 0 ||
-            c.frames > static_cast<long>(kMaxWaitSeconds * 60)) {
+        if (!parseInteger(words[1], c.frames) || c.frames < 0 || c.frames > static_cast<long>(kMaxWaitSeconds * 60)) {
             reason = "frames needs a whole number of frames, 0 or more";
             return std::nullopt;
         }

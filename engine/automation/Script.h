@@ -9,19 +9,33 @@ namespace engine {
 // One line of an automation script.
 struct ScriptCommand {
     enum class Kind {
-        Wait, Frames, Down, Move, Up, Cancel, Tap, Drag, Key, HostAnswer, HostPresence, Background, Foreground,
-        Shot, Dump, Echo
+        Wait,
+        Frames,
+        Down,
+        Move,
+        Up,
+        Cancel,
+        Tap,
+        Drag,
+        Key,
+        HostAnswer,
+        HostPresence,
+        Background,
+        Foreground,
+        Shot,
+        Dump,
+        Echo
     };
     Kind kind = Kind::Echo;
     int line = 0;
-    double seconds = 0;     // wait
-    long frames = 0;        // frames
-    float x = 0, y = 0;     // touches; drag start
-    float x2 = 0, y2 = 0;   // drag end
-    int steps = 20;         // drag moves
-    int id = 0;             // touch id, or key code
-    std::string text;       // host method, shot name, echo text
-    bool flag = false;      // host answer true / method present
+    double seconds = 0;   // wait
+    long frames = 0;      // frames
+    float x = 0, y = 0;   // touches; drag start
+    float x2 = 0, y2 = 0; // drag end
+    int steps = 20;       // drag moves
+    int id = 0;           // touch id, or key code
+    std::string text;     // host method, shot name, echo text
+    bool flag = false;    // host answer true / method present
 };
 
 // Parses scripts: one command a line, '#' starts a comment, coordinates in design points.

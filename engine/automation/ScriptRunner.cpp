@@ -62,9 +62,7 @@ bool ScriptRunner::advance() {
     ScriptCommand& c = *current_;
     using Kind = ScriptCommand::Kind;
     auto finish = [&]() { current_.reset(); };
-    auto touch = [&](InputEvent::Type type, float x, float y) {
-        target_.queueInput({type, c.id, {x, y}});
-    };
+    auto touch = [&](InputEvent::Type type, float x, float y) { target_.queueInput({type, c.id, {x, y}}); };
     const bool background = target_.inBackground();
 
     switch (c.kind) {
@@ -72,8 +70,8 @@ bool ScriptRunner::advance() {
     case Kind::Frames:
         if (stage_ == 0) {
             stage_ = 1;
-            framesLeft_ = c.kind == Kind::Frames ? c.frames
-                                                 : static_cast<long>(std::ceil(c.seconds / frameSeconds_ - 1e-6));
+            framesLeft_ =
+                c.kind == Kind::Frames ? c.frames : static_cast<long>(std::ceil(c.seconds / frameSeconds_ - 1e-6));
         }
         if (background || framesLeft_ <= 0) {
             finish();

@@ -20,21 +20,30 @@ std::unique_ptr<Director>& instance() {
 
 const char* inputTypeName(InputEvent::Type type) {
     switch (type) {
-    case InputEvent::Type::Down: return "down";
-    case InputEvent::Type::Move: return "move";
-    case InputEvent::Type::Up: return "up";
-    case InputEvent::Type::Cancel: return "cancel";
-    case InputEvent::Type::Key: return "key";
+    case InputEvent::Type::Down:
+        return "down";
+    case InputEvent::Type::Move:
+        return "move";
+    case InputEvent::Type::Up:
+        return "up";
+    case InputEvent::Type::Cancel:
+        return "cancel";
+    case InputEvent::Type::Key:
+        return "key";
     }
     return "?";
 }
 
 TouchPhase phaseOf(InputEvent::Type type) {
     switch (type) {
-    case InputEvent::Type::Move: return TouchPhase::Move;
-    case InputEvent::Type::Up: return TouchPhase::Up;
-    case InputEvent::Type::Cancel: return TouchPhase::Cancel;
-    default: return TouchPhase::Down;
+    case InputEvent::Type::Move:
+        return TouchPhase::Move;
+    case InputEvent::Type::Up:
+        return TouchPhase::Up;
+    case InputEvent::Type::Cancel:
+        return TouchPhase::Cancel;
+    default:
+        return TouchPhase::Down;
     }
 }
 

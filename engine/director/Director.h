@@ -33,7 +33,7 @@ enum class ResolutionPolicy { ExactFit };
 struct InputEvent {
     enum class Type { Down, Move, Up, Cancel, Key };
     Type type;
-    int id = 0;  // touch id, or key code for Key
+    int id = 0; // touch id, or key code for Key
     Vec2 location;
 };
 
@@ -166,7 +166,7 @@ private:
     std::shared_ptr<Texture> white_;
 
     std::deque<InputEvent> input_;
-    std::map<int, std::pair<Vec2, Vec2>> fingers_;  // touch id -> (start, previous location)
+    std::map<int, std::pair<Vec2, Vec2>> fingers_; // touch id -> (start, previous location)
     std::vector<std::function<void()>> hooks_;
     std::uint64_t frame_ = 0;
     double time_ = 0;

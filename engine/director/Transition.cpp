@@ -14,9 +14,12 @@ namespace engine {
 
 const char* transitionName(TransitionKind kind) {
     switch (kind) {
-    case TransitionKind::Fade: return "fade";
-    case TransitionKind::JumpZoom: return "jumpzoom";
-    case TransitionKind::None: break;
+    case TransitionKind::Fade:
+        return "fade";
+    case TransitionKind::JumpZoom:
+        return "jumpzoom";
+    case TransitionKind::None:
+        break;
     }
     return "none";
 }

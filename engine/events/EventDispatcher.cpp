@@ -73,12 +73,12 @@ void EventDispatcher::removeAll() {
 void EventDispatcher::sweep() {
     if (dispatching_ > 0)
         return;
-    touch_.erase(std::remove_if(touch_.begin(), touch_.end(),
-                                [](const auto& t) { return t->removed || t->node.expired(); }),
-                 touch_.end());
-    keys_.erase(std::remove_if(keys_.begin(), keys_.end(),
-                               [](const auto& k) { return k->removed || k->node.expired(); }),
-                keys_.end());
+    touch_.erase(
+        std::remove_if(touch_.begin(), touch_.end(), [](const auto& t) { return t->removed || t->node.expired(); }),
+        touch_.end());
+    keys_.erase(
+        std::remove_if(keys_.begin(), keys_.end(), [](const auto& k) { return k->removed || k->node.expired(); }),
+        keys_.end());
 }
 
 std::vector<std::shared_ptr<EventDispatcher::TouchEntry>> EventDispatcher::orderedCandidates(Scene* running) {

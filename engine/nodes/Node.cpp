@@ -126,7 +126,7 @@ Node* Node::getChildByName(const std::string& name) const {
 }
 
 void Node::detachChild(std::size_t index, bool cleanupChild) {
-    NodePtr child = children_[index];  // keeps the child alive through its exit
+    NodePtr child = children_[index]; // keeps the child alive through its exit
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
     markOrderDirty();
     if (child->running_)

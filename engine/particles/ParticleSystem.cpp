@@ -69,8 +69,7 @@ void ParticleSystem::emit(const Affine& world) {
     p.tangentialAccel = vary(random, c.tangentialAccel) * scale;
     p.lifeTotal = p.life = std::max(0.05f, vary(random, c.lifespan));
     p.size = std::max(0.0f, vary(random, c.startSize)) * scale;
-    const float finish =
-        c.finishSize.value < 0 ? p.size : std::max(0.0f, vary(random, c.finishSize)) * scale;
+    const float finish = c.finishSize.value < 0 ? p.size : std::max(0.0f, vary(random, c.finishSize)) * scale;
     p.sizeDelta = (finish - p.size) / p.lifeTotal;
     p.rotation = vary(random, c.rotationStart);
     p.rotationDelta = (vary(random, c.rotationEnd) - p.rotation) / p.lifeTotal;
@@ -132,8 +131,9 @@ void ParticleSystem::update(float dt) {
         p.b = clamp01(p.b + p.db * dt);
         p.a = clamp01(p.a + p.da * dt);
     }
-    particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.life <= 0; }),
-                     particles_.end());
+    particles_.erase(
+        std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.life <= 0; }),
+        particles_.end());
 }
 
 void ParticleSystem::draw(DrawContext& context, const Affine&) {

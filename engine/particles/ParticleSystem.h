@@ -38,7 +38,7 @@ private:
     struct Particle {
         Vec2 position;
         Vec2 velocity;
-        Vec2 source;  // radial emitters circle this point
+        Vec2 source; // radial emitters circle this point
         float radialAccel, tangentialAccel;
         float angle, radius, radiusDelta, degreesPerSecond;
         float size, sizeDelta;

@@ -28,8 +28,8 @@ void DrawContext::drawTexture(Texture& texture, const Rect& textureRect, Size co
     const Vec2 p1 = toPixels.apply({w, h});
     const Vec2 p2 = toPixels.apply({w, 0});
     const Vec2 p3 = toPixels.apply({0, 0});
-    Command command{globalZ_, texture.handle(backend_), blend, static_cast<int>(vertices_.size()), 4,
-                    static_cast<int>(indices_.size()), 6, -1};
+    Command command{globalZ_, texture.handle(backend_),          blend, static_cast<int>(vertices_.size()),
+                    4,        static_cast<int>(indices_.size()), 6,     -1};
     vertices_.push_back({p0.x, p0.y, u0, v0, color});
     vertices_.push_back({p1.x, p1.y, u1, v0, color});
     vertices_.push_back({p2.x, p2.y, u1, v1, color});
@@ -39,12 +39,18 @@ void DrawContext::drawTexture(Texture& texture, const Rect& textureRect, Size co
     commands_.push_back(command);
 }
 
-void DrawContext::drawTriangles(TextureId texture, const std::vector<Vertex>& vertices,
-                                const std::vector<int>& indices, BlendMode blend) {
+void DrawContext::drawTriangles(TextureId texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices,
+                                BlendMode blend) {
     if (vertices.empty() || indices.empty())
         return;
-    Command command{globalZ_, texture, blend, static_cast<int>(vertices_.size()), static_cast<int>(vertices.size()),
-                    static_cast<int>(indices_.size()), static_cast<int>(indices.size()), -1};
+    Command command{globalZ_,
+                    texture,
+                    blend,
+                    static_cast<int>(vertices_.size()),
+                    static_cast<int>(vertices.size()),
+                    static_cast<int>(indices_.size()),
+                    static_cast<int>(indices.size()),
+                    -1};
     for (Vertex v : vertices) {
         const Vec2 p = view_.apply({v.x, v.y});
         v.x = p.x;

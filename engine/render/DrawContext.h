@@ -30,8 +30,8 @@ public:
 
     // A rectangle of a picture (pixels, top-left origin) drawn over a content rectangle of the
     // given size under a node-to-design transform.
-    void drawTexture(Texture& texture, const Rect& textureRect, Size contentSize, const Affine& world,
-                     Color4B color, BlendMode blend);
+    void drawTexture(Texture& texture, const Rect& textureRect, Size contentSize, const Affine& world, Color4B color,
+                     BlendMode blend);
     // Triangles in design points.
     void drawTriangles(TextureId texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices,
                        BlendMode blend);
@@ -48,7 +48,7 @@ private:
         TextureId texture;
         BlendMode blend;
         int firstVertex, vertexCount, firstIndex, indexCount;
-        int custom;  // index into customs_, or -1
+        int custom; // index into customs_, or -1
     };
 
     void flushBatch(TextureId texture, BlendMode blend);

@@ -15,7 +15,7 @@ struct Vertex {
     Color4B color;
 };
 
-using TextureId = std::uint32_t;  // 0: none
+using TextureId = std::uint32_t; // 0: none
 // Premultiplied is for pictures drawn offscreen (their colours already carry their alpha).
 enum class BlendMode { Alpha, Additive, Premultiplied };
 

@@ -36,8 +36,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
         error = SDL_GetError();
         return nullptr;
     }
-    w->renderer_ = SDL_CreateRenderer(w->window_, -1,
-                                      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    w->renderer_ = SDL_CreateRenderer(
+        w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (!w->renderer_)
         w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_TARGETTEXTURE);
     if (!w->renderer_) {
@@ -58,8 +58,10 @@ int SdlWindow::keyCodeFor(SDL_Keycode key) {
     switch (key) {
     case SDLK_ESCAPE:
     case SDLK_BACKSPACE:
-    case SDLK_AC_BACK: return kBackKey;
-    default: return kOtherKey;
+    case SDLK_AC_BACK:
+        return kBackKey;
+    default:
+        return kOtherKey;
     }
 }
 
@@ -95,9 +97,15 @@ SdlWindow::Events SdlWindow::poll(engine::Director& director) {
     using Type = engine::InputEvent::Type;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT: events.quit = true; break;
-        case SDL_APP_WILLENTERBACKGROUND: events.background = true; break;
-        case SDL_APP_DIDENTERFOREGROUND: events.foreground = true; break;
+        case SDL_QUIT:
+            events.quit = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            events.background = true;
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            events.foreground = true;
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED)
                 events.background = true;
@@ -111,13 +119,15 @@ SdlWindow::Events SdlWindow::poll(engine::Director& director) {
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
                 mouseDown_ = true;
                 director.queueInput(
-                    {Type::Down, 0, toDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y), director)});
+                    {Type::Down, 0,
+                     toDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y), director)});
             }
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID && mouseDown_)
                 director.queueInput(
-                    {Type::Move, 0, toDesign(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), director)});
+                    {Type::Move, 0,
+                     toDesign(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), director)});
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
@@ -132,8 +142,8 @@ SdlWindow::Events SdlWindow::poll(engine::Director& director) {
             int w = 1;
             int h = 1;
             SDL_GetWindowSize(window_, &w, &h);
-            const engine::Vec2 at = toDesign(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h),
-                                             director);
+            const engine::Vec2 at =
+                toDesign(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h), director);
             const int id = fingerId(e.tfinger.fingerId);
             const Type type = e.type == SDL_FINGERDOWN ? Type::Down : e.type == SDL_FINGERUP ? Type::Up : Type::Move;
             director.queueInput({type, id, at});
@@ -141,7 +151,8 @@ SdlWindow::Events SdlWindow::poll(engine::Director& director) {
                 fingers_.erase(e.tfinger.fingerId);
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
     return events;

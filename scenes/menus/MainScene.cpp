@@ -58,13 +58,14 @@ bool MainScene::init() {
     for (const auto& [spec, choice] : buttons) {
         auto button = engine::Button::create(spec->picture, spec->picture, spec->picture);
         button->setPosition(spec->position);
-        button->addTouchEventListener(
-            [this, choice = choice](engine::Node* sender, engine::Button::Phase phase) { onButton(sender, phase, choice); });
+        button->addTouchEventListener([this, choice = choice](engine::Node* sender, engine::Button::Phase phase) {
+            onButton(sender, phase, choice);
+        });
         auto grid = engine::GridNode::create(spec->grid, spec->grid);
         grid->addChild(button);
         addChild(grid, kButtonZ);
-        grid->runAction(
-            engine::RepeatForever::create(engine::LiquidWave::create(spec->cycleSeconds, spec->grid, spec->grid, 1, 1.0f)));
+        grid->runAction(engine::RepeatForever::create(
+            engine::LiquidWave::create(spec->cycleSeconds, spec->grid, spec->grid, 1, 1.0f)));
     }
 
     const Definitions definitions;

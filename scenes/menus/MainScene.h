@@ -8,8 +8,12 @@
 // store's pages for this game and for its maker).
 class MainScene : public SceneClass<MainScene> {
 public:
-    static constexpr SceneValues kValues{"MainScene", SceneValues::Banner::Show, "Sounds/mainmusic.wav", true,
-                                         "ParticalSystem/giftShopSuccessStars.plist", false};
+    static constexpr SceneValues kValues{"MainScene",
+                                         SceneValues::Banner::Show,
+                                         "Sounds/mainmusic.wav",
+                                         true,
+                                         "ParticalSystem/giftShopSuccessStars.plist",
+                                         false};
 
     bool init() override;
 

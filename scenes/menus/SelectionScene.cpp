@@ -14,14 +14,18 @@ using engine::Vec2;
 
 struct LevelButton {
     Vec2 position;
-    Vec2 markPosition;  // the mark and the lock, in the button's space
+    Vec2 markPosition; // the mark and the lock, in the button's space
 };
 
 constexpr LevelButton kButtons[9] = {
-    {{117.46475f, 114.000015f}, {98.02817f, 85.000015f}}, {{843.3803f, 110.000046f}, {63.38031f, 59.999985f}},
-    {{532.3944f, 141.00003f}, {75.211365f, 68}},          {{808.73236f, 301.99997f}, {108.16907f, 88.00003f}},
-    {{550.141f, 337.99997f}, {83.661804f, 76}},           {{328.73242f, 329}, {91.26761f, 80.00003f}},
-    {{103.943695f, 428.00003f}, {117.46478f, 104.00003f}}, {{479.99994f, 517}, {76.61972f, 69.000015f}},
+    {{117.46475f, 114.000015f}, {98.02817f, 85.000015f}},
+    {{843.3803f, 110.000046f}, {63.38031f, 59.999985f}},
+    {{532.3944f, 141.00003f}, {75.211365f, 68}},
+    {{808.73236f, 301.99997f}, {108.16907f, 88.00003f}},
+    {{550.141f, 337.99997f}, {83.661804f, 76}},
+    {{328.73242f, 329}, {91.26761f, 80.00003f}},
+    {{103.943695f, 428.00003f}, {117.46478f, 104.00003f}},
+    {{479.99994f, 517}, {76.61972f, 69.000015f}},
     {{751.26764f, 501}, {94.64801f, 81}},
 };
 
@@ -30,7 +34,7 @@ constexpr LevelButton kButtons[9] = {
 using Factory = std::shared_ptr<engine::Scene> (*)();
 struct LevelTarget {
     Factory create;
-    int sceneNum;  // 0: straight to the scene
+    int sceneNum; // 0: straight to the scene
 };
 
 const LevelTarget& target(int n) {
@@ -94,16 +98,35 @@ bool SelectionScene::init() {
     }
 
     switch (level) {
-    case 1: break;
-    case 2: unlockLevel2(); break;
-    case 3: unlockLevel3(); break;
-    case 4: unlockLevel4(); break;
-    case 5: unlockLevel5(); break;
-    case 6: unlockLevel6(); break;
-    case 7: unlockLevel7(); break;
-    case 8: unlockLevel8(); break;
-    case 9: unlockLevel9(); break;
-    default: unlockLevel9(); break;
+    case 1:
+        break;
+    case 2:
+        unlockLevel2();
+        break;
+    case 3:
+        unlockLevel3();
+        break;
+    case 4:
+        unlockLevel4();
+        break;
+    case 5:
+        unlockLevel5();
+        break;
+    case 6:
+        unlockLevel6();
+        break;
+    case 7:
+        unlockLevel7();
+        break;
+    case 8:
+        unlockLevel8();
+        break;
+    case 9:
+        unlockLevel9();
+        break;
+    default:
+        unlockLevel9();
+        break;
     }
     return true;
 }

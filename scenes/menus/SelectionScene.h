@@ -13,8 +13,12 @@
 // on every visit, it always shows the current level.
 class SelectionScene : public SceneClass<SelectionScene> {
 public:
-    static constexpr SceneValues kValues{"SelectionScene", SceneValues::Banner::Hide, "Sounds/mainmenu.mp3", true,
-                                         "ParticalSystem/giftShopSuccessStars.plist", false};
+    static constexpr SceneValues kValues{"SelectionScene",
+                                         SceneValues::Banner::Hide,
+                                         "Sounds/mainmenu.mp3",
+                                         true,
+                                         "ParticalSystem/giftShopSuccessStars.plist",
+                                         false};
 
     // The highest open level button (1 to 9).
     static int level;
@@ -50,7 +54,7 @@ public:
     std::shared_ptr<engine::GridNode> mapDecorationGrid;
     std::array<std::shared_ptr<engine::Button>, 9> levelButtons;
     std::array<std::shared_ptr<engine::Sprite>, 9> unlockMarks;
-    std::array<std::shared_ptr<engine::Sprite>, 8> lockAnimations;  // lock N at index N - 2
+    std::array<std::shared_ptr<engine::Sprite>, 8> lockAnimations; // lock N at index N - 2
 
 private:
     // Opens button n and every button below it: mark shown, lock hidden, handler given.

@@ -63,7 +63,8 @@ void readWav(const std::vector<unsigned char>& b, AudioFile& out) {
             for (std::size_t f = 0; f < frames; ++f) {
                 float sum = 0;
                 for (int c = 0; c < out.channels; ++c) {
-                    const auto v = static_cast<std::int16_t>(le16(body + 2 * (f * static_cast<std::size_t>(out.channels) + static_cast<std::size_t>(c))));
+                    const auto v = static_cast<std::int16_t>(
+                        le16(body + 2 * (f * static_cast<std::size_t>(out.channels) + static_cast<std::size_t>(c))));
                     sum += static_cast<float>(v) / 32768.0f;
                 }
                 out.samples[f] = sum / static_cast<float>(out.channels);
@@ -84,7 +85,8 @@ void readMp3(const std::filesystem::path& path, AudioFile& out) {
     }
     long rate = 0;
     int channels = 0, encoding = 0;
-    if (mpg123_open(handle, path.c_str()) != MPG123_OK || mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK) {
+    if (mpg123_open(handle, path.c_str()) != MPG123_OK ||
+        mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK) {
         out.error = mpg123_strerror(handle);
         mpg123_delete(handle);
         return;
@@ -102,7 +104,8 @@ void readMp3(const std::filesystem::path& path, AudioFile& out) {
             float sum = 0;
             for (int c = 0; c < channels; ++c) {
                 std::int16_t v;
-                std::memcpy(&v, buffer.data() + 2 * (f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)), 2);
+                std::memcpy(
+                    &v, buffer.data() + 2 * (f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)), 2);
                 sum += static_cast<float>(v) / 32768.0f;
             }
             out.samples.push_back(sum / static_cast<float>(channels));

@@ -16,9 +16,9 @@ struct AudioFile {
     Container container = Container::Unknown;
     int rate = 0;
     int channels = 0;
-    int bits = 0;                // WAV only
-    std::vector<float> samples;  // channels mixed to mono, full scale = 1
-    std::string error;           // empty when the file was read
+    int bits = 0;               // WAV only
+    std::vector<float> samples; // channels mixed to mono, full scale = 1
+    std::string error;          // empty when the file was read
 
     double seconds() const { return rate ? static_cast<double>(samples.size()) / rate : 0.0; }
 };

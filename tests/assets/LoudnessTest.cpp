@@ -25,7 +25,7 @@ struct MeterCase {
     const char* what;
     double hz, amplitude, seconds;
     bool circular;
-    double expected;  // LUFS-like
+    double expected; // LUFS-like
     double tolerance;
 };
 

@@ -28,7 +28,7 @@ enum class Kind { Tap, Chime, Music, ToolLoop };
 
 struct Limits {
     double minSeconds, maxSeconds;
-    double minLoudness, maxLoudness;  // momentary loudness of the loudest moment
+    double minLoudness, maxLoudness; // momentary loudness of the loudest moment
     bool loops;
 };
 
@@ -40,21 +40,16 @@ const std::map<Kind, Limits> kLimits{
 };
 
 struct Case {
-    const char* path;  // as the game names it
+    const char* path; // as the game names it
     Kind kind;
 };
 
 const Case kCases[] = {
-    {"Sounds/click.mp3", Kind::Tap},
-    {"sounds/btnclick.wav", Kind::Tap},
-    {"Sounds/sparkle.mp3", Kind::Chime},
-    {"Sounds/mainmusic.wav", Kind::Music},
-    {"Sounds/mainmenu.mp3", Kind::Music},
-    {"Sounds/TruckCleaningSceneMusic.wav", Kind::Music},
-    {"Sounds/Rub.mp3", Kind::ToolLoop},
-    {"Sounds/shower.wav", Kind::ToolLoop},
-    {"Sounds/spray.wav", Kind::ToolLoop},
-    {"Sounds/machine.mp3", Kind::ToolLoop},
+    {"Sounds/click.mp3", Kind::Tap},         {"sounds/btnclick.wav", Kind::Tap},
+    {"Sounds/sparkle.mp3", Kind::Chime},     {"Sounds/mainmusic.wav", Kind::Music},
+    {"Sounds/mainmenu.mp3", Kind::Music},    {"Sounds/TruckCleaningSceneMusic.wav", Kind::Music},
+    {"Sounds/Rub.mp3", Kind::ToolLoop},      {"Sounds/shower.wav", Kind::ToolLoop},
+    {"Sounds/spray.wav", Kind::ToolLoop},    {"Sounds/machine.mp3", Kind::ToolLoop},
     {"Sounds/air-leak.mp3", Kind::ToolLoop},
 };
 

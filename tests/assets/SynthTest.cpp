@@ -1,11 +1,11 @@
 // The synthesiser's parts on their own: reading recipes, voicing chords, wrapping loops and
 // the MP3 info frame that lets a decoder return exactly the samples given.
 
+#include "sound/Synth.h"
 #include "AudioFile.h"
 #include "sound/Dsp.h"
 #include "sound/Encode.h"
 #include "sound/Recipe.h"
-#include "sound/Synth.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ namespace {
 struct BadRecipe {
     const char* what;
     const char* text;
-    const char* error;  // part of the message
+    const char* error; // part of the message
 };
 
 const BadRecipe kBadRecipes[] = {
@@ -63,7 +63,7 @@ struct Voicing {
     const char* token;
     const char* instrument;
     int octave;
-    std::vector<int> expected;  // MIDI note numbers, in the order played
+    std::vector<int> expected; // MIDI note numbers, in the order played
 };
 
 const Voicing kVoicings[] = {
@@ -72,10 +72,10 @@ const Voicing kVoicings[] = {
     {"Bb3", "glock", 4, {58}},
     {"C4+E4+G4", "glock", 4, {60, 64, 67}},
     {"[C]", "pluck", 4, {60, 64, 67}},
-    {"[Am]", "pluck", 4, {69, 60, 64}},      // within C4..B4: A4 over C4 and E4
+    {"[Am]", "pluck", 4, {69, 60, 64}}, // within C4..B4: A4 over C4 and E4
     {"[G7]", "pluck", 4, {67, 71, 62, 65}},
     {"[Fmaj7]", "pluck", 3, {53, 57, 48, 52}},
-    {"[Am]", "bass", 2, {45}},               // a bass takes the root
+    {"[Am]", "bass", 2, {45}}, // a bass takes the root
     {"[Bb]", "bass", 2, {46}},
 };
 
@@ -106,21 +106,22 @@ TEST(Recipes, HoldsRestsAndBarsCountBeats) {
     ASSERT_TRUE(recipe) << error;
     const auto& notes = recipe->parts[0].notes;
     ASSERT_EQ(notes.size(), 3u);
-    EXPECT_DOUBLE_EQ(notes[0].beats, 1.5);   // C5 held for three steps
-    EXPECT_DOUBLE_EQ(notes[1].beat, 2.0);    // after a rest
-    EXPECT_DOUBLE_EQ(notes[1].beats, 1.0);   // held across the line break
+    EXPECT_DOUBLE_EQ(notes[0].beats, 1.5); // C5 held for three steps
+    EXPECT_DOUBLE_EQ(notes[1].beat, 2.0);  // after a rest
+    EXPECT_DOUBLE_EQ(notes[1].beats, 1.0); // held across the line break
     EXPECT_DOUBLE_EQ(notes[2].beat, 4.0);
     EXPECT_DOUBLE_EQ(recipe->parts[0].beats, 6.0);
-    EXPECT_DOUBLE_EQ(recipe->loop, 3.0);     // 2 bars of 3 at 120
+    EXPECT_DOUBLE_EQ(recipe->loop, 3.0); // 2 bars of 3 at 120
 }
 
 // A loop must sound exactly like the middle of the same music played over and over: what
 // rings past its end is what the previous pass leaves at its start.
 TEST(Synth, LoopIsTheSteadyStateOfRepeating) {
-    const std::string music = "tempo 120\nreverb 0.3 1.0\n"
-                              "[part tune]\ninstrument musicbox\nstep 1/2\n"
-                              "notes | E5 G5 C6 - - - A5 G5 | C6 - - - - - - G5 | E5 - C5 - D5 - G4 - | C5 - - - - - - -\n"
-                              "[part low]\ninstrument bass\noctave 2\nnotes | [C] - [A] - | [F] - [G] - | [C] - [G] - | [C] - - -\n";
+    const std::string music =
+        "tempo 120\nreverb 0.3 1.0\n"
+        "[part tune]\ninstrument musicbox\nstep 1/2\n"
+        "notes | E5 G5 C6 - - - A5 G5 | C6 - - - - - - G5 | E5 - C5 - D5 - G4 - | C5 - - - - - - -\n"
+        "[part low]\ninstrument bass\noctave 2\nnotes | [C] - [A] - | [F] - [G] - | [C] - [G] - | [C] - - -\n";
     std::string error;
     auto loop = snd::parseRecipe("loop 4 bars\n" + music, error);
     ASSERT_TRUE(loop) << error;
@@ -188,9 +189,9 @@ TEST(Synth, HitsOnAPitchedInstrumentAreRefused) {
 // The MP3 decodes (with libmpg123, as the game) to exactly the samples encoded, loop or not,
 // and an encoded loop still wraps cleanly.
 TEST(Mp3, DecodesToExactlyTheSamplesGiven) {
-    const std::size_t n = 50000;  // not a whole number of frames
+    const std::size_t n = 50000; // not a whole number of frames
     std::vector<std::int16_t> pcm(n);
-    for (std::size_t i = 0; i < n; ++i)  // 441 Hz: exactly 500 cycles, so the loop is seamless
+    for (std::size_t i = 0; i < n; ++i) // 441 Hz: exactly 500 cycles, so the loop is seamless
         pcm[i] = static_cast<std::int16_t>(8000 * std::sin(snd::kTwoPi * 441.0 * static_cast<double>(i) / 44100.0));
     const auto path = std::filesystem::temp_directory_path() / ("quillmere-mp3-" + std::to_string(::getpid()) + ".mp3");
     for (bool loop : {false, true}) {

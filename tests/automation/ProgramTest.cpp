@@ -39,7 +39,8 @@ TEST(Program, BadScriptsAreRejectedBeforeAnythingRuns) {
 
 TEST(Program, BadArgumentsExitWithTwo) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--seed", "many"}, {"--level"}, {"--frobnicate"}, {"--start", "NoSuchScene"},
+        {"--seed", "many"},      {"--level"},
+        {"--frobnicate"},        {"--start", "NoSuchScene"},
         {"--max-seconds", "-3"}, {"--autoplay", "--script", "x.script"},
     };
     for (const auto& args : cases) {
@@ -104,8 +105,8 @@ TEST(Program, TraceOfTheHandOverBetweenTwoScenes) {
 }
 
 TEST(Program, SameScriptAndSeedGiveTheSameTraceByteForByte) {
-    const std::string path = writeTempScript(
-        "same.script", "wait 4.2\ntap 791 177\nwait 3\ndump\ntap 400 300\nkey 6\nwait 0.5\ndump\n");
+    const std::string path =
+        writeTempScript("same.script", "wait 4.2\ntap 791 177\nwait 3\ndump\ntap 400 300\nkey 6\nwait 0.5\ndump\n");
     const auto a = runProgramBinary(kProgram, headless({"--seed", "42", "--script", path}));
     const auto b = runProgramBinary(kProgram, headless({"--seed", "42", "--script", path}));
     ASSERT_EQ(a.status, 0) << a.errors;
@@ -114,8 +115,9 @@ TEST(Program, SameScriptAndSeedGiveTheSameTraceByteForByte) {
 }
 
 TEST(Program, LiveScriptFromStandardInput) {
-    const auto run = runProgramBinary(kProgram, headless({"--script", "-", "--trace", "-", "--start", "FrameTestSceneB"}),
-                                      "echo one\nbogus line\nframes 2\necho two\n");
+    const auto run =
+        runProgramBinary(kProgram, headless({"--script", "-", "--trace", "-", "--start", "FrameTestSceneB"}),
+                         "echo one\nbogus line\nframes 2\necho two\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.errors.find("-:2: unknown command 'bogus'"), std::string::npos) << run.errors;
 }

@@ -132,13 +132,12 @@ TEST_P(WalkthroughRun, PlaysToTheEnd) {
         EXPECT_TRUE(seen("host", "method", method)) << "host " << method;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, WalkthroughRun, ::testing::ValuesIn(walkthroughs()),
-                         [](const auto& test) {
-                             std::string n = test.param.name;
-                             for (char& c : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Scripts, WalkthroughRun, ::testing::ValuesIn(walkthroughs()), [](const auto& test) {
+    std::string n = test.param.name;
+    for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return n;
+});
 
 } // namespace

@@ -29,11 +29,26 @@ void BM_StepTenThousandActions(benchmark::State& state) {
         scene->addChild(node);
         for (int k = 0; k < 10; ++k) {
             switch (k % 5) {
-            case 0: node->runAction(RepeatForever::create(Sequence::create(MoveBy::create(1, {5, 0}), MoveBy::create(1, {-5, 0})))); break;
-            case 1: node->runAction(RepeatForever::create(Sequence::create(RotateBy::create(1, 15), RotateBy::create(1, -15)))); break;
-            case 2: node->runAction(RepeatForever::create(Sequence::create(FadeOut::create(0), DelayTime::create(3), FadeIn::create(0), DelayTime::create(0.5)))); break;
-            case 3: node->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(1, 1.1f), ScaleTo::create(1, 1.0f)))); break;
-            default: node->runAction(RepeatForever::create(Spawn::create(MoveBy::create(2, {1, 1}), RotateBy::create(2, 1)))); break;
+            case 0:
+                node->runAction(
+                    RepeatForever::create(Sequence::create(MoveBy::create(1, {5, 0}), MoveBy::create(1, {-5, 0}))));
+                break;
+            case 1:
+                node->runAction(
+                    RepeatForever::create(Sequence::create(RotateBy::create(1, 15), RotateBy::create(1, -15))));
+                break;
+            case 2:
+                node->runAction(RepeatForever::create(Sequence::create(FadeOut::create(0), DelayTime::create(3),
+                                                                       FadeIn::create(0), DelayTime::create(0.5))));
+                break;
+            case 3:
+                node->runAction(
+                    RepeatForever::create(Sequence::create(ScaleTo::create(1, 1.1f), ScaleTo::create(1, 1.0f))));
+                break;
+            default:
+                node->runAction(
+                    RepeatForever::create(Spawn::create(MoveBy::create(2, {1, 1}), RotateBy::create(2, 1))));
+                break;
             }
         }
     }
@@ -133,7 +148,8 @@ void BM_DrawFrameOpenGL(benchmark::State& state) {
         return;
     }
     SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 960, 640, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
+    SDL_Renderer* renderer =
+        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
     if (!renderer) {
         state.SkipWithError(SDL_GetError());
         if (window)

@@ -22,9 +22,8 @@ TEST_F(ActionTiming, CallbackRunsInTheFrameItsDelayEnds) {
         auto node = Node::create();
         scene->addChild(node);
         std::uint64_t calledAt = 0;
-        node->runAction(Sequence::create(DelayTime::create(c.delay), CallFunc::create([&] {
-                                             calledAt = director().frameNumber();
-                                         })));
+        node->runAction(Sequence::create(DelayTime::create(c.delay),
+                                         CallFunc::create([&] { calledAt = director().frameNumber(); })));
         const auto start = director().frameNumber();
         frames(200);
         EXPECT_EQ(calledAt - start, c.expectedFrame) << "delay " << c.delay;
@@ -73,15 +72,14 @@ TEST_F(ActionTiming, RepeatForeverReturnsExactlyToItsStart) {
         float angle;
         double out, pauseOut, back, pauseBack;
     };
-    const Swing swings[] = {{15, 1, 0, 1, 0}, {10, 1, 0, 1, 0}, {3, 1, 0, 1, 0},
+    const Swing swings[] = {{15, 1, 0, 1, 0}, {10, 1, 0, 1, 0},    {3, 1, 0, 1, 0},
                             {15, 3, 0, 2, 0}, {-15, 2.2, 2, 2, 5}, {15, 2.2, 3, 2, 2}};
     for (const auto& s : swings) {
         auto node = Node::create();
         scene->addChild(node);
-        node->runAction(RepeatForever::create(Sequence::create(RotateBy::create(s.out, s.angle),
-                                                               DelayTime::create(s.pauseOut),
-                                                               RotateBy::create(s.back, -s.angle),
-                                                               DelayTime::create(s.pauseBack))));
+        node->runAction(RepeatForever::create(
+            Sequence::create(RotateBy::create(s.out, s.angle), DelayTime::create(s.pauseOut),
+                             RotateBy::create(s.back, -s.angle), DelayTime::create(s.pauseBack))));
         const int cycle = static_cast<int>(std::lround((s.out + s.pauseOut + s.back + s.pauseBack) * 60));
         for (int k = 1; k <= 40; ++k) {
             frames(cycle);

@@ -55,8 +55,9 @@ TEST(AssetPaths, RelativeNamesUnderTheRootOnly) {
 class BrokenAssets : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("quillmere-assets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = fs::temp_directory_path() /
+               ("quillmere-assets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(root / "pics");
         Image red;
         red.width = 3;

@@ -24,7 +24,7 @@ TEST_F(DrawOrder, ChangingZMakesTheNodeTheNewestArrival) {
     scene->addChild(a, 0);
     scene->addChild(b, 0);
     scene->addChild(c, 0);
-    a->setLocalZOrder(0);  // the same value: nothing changes
+    a->setLocalZOrder(0); // the same value: nothing changes
     EXPECT_EQ(drawOrder(), (Names{"a", "b", "c"}));
     a->setLocalZOrder(-10);
     a->setLocalZOrder(0);

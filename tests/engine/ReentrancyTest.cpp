@@ -20,8 +20,8 @@ TEST_F(Reentrancy, CallbacksChangingTheTreeWhileActionsStep) {
         nodes.back()->runAction(MoveBy::create(1, {60, 0}));
     }
     nodes[1]->runAction(CallFunc::create([&] {
-        nodes[0]->removeFromParent();  // already stepped this frame
-        nodes[2]->removeFromParent();  // not yet stepped
+        nodes[0]->removeFromParent(); // already stepped this frame
+        nodes[2]->removeFromParent(); // not yet stepped
         nodes[3]->stopAllActions();
         nodes[4]->runAction(MoveBy::create(1, {60, 0}));
     }));

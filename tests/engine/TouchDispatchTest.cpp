@@ -20,8 +20,12 @@ protected:
             log.push_back(name + ":down:" + std::to_string(t.getId()));
             return claim(t);
         };
-        listener->onTouchMoved = [this, name](const Touch& t) { log.push_back(name + ":move:" + std::to_string(t.getId())); };
-        listener->onTouchEnded = [this, name](const Touch& t) { log.push_back(name + ":up:" + std::to_string(t.getId())); };
+        listener->onTouchMoved = [this, name](const Touch& t) {
+            log.push_back(name + ":move:" + std::to_string(t.getId()));
+        };
+        listener->onTouchEnded = [this, name](const Touch& t) {
+            log.push_back(name + ":up:" + std::to_string(t.getId()));
+        };
         director().eventDispatcher().addTouchListener(listener, node.get());
         return node;
     }
@@ -76,7 +80,7 @@ TEST_F(TouchDispatch, NoInputDuringTransitionsAndNoTouchOutlivesItsScene) {
     director().queueInput({InputEvent::Type::Key, 6, {}});
     frames(70);
     EXPECT_EQ(director().getRunningScene(), next.get());
-    input(InputEvent::Type::Up, 20, 20);  // began during the transition: nobody claimed it
+    input(InputEvent::Type::Up, 20, 20); // began during the transition: nobody claimed it
     input(InputEvent::Type::Down, 30, 30);
     EXPECT_EQ(log, (std::vector<std::string>{"old:down:0", "new:down:0"}));
 }
@@ -91,7 +95,7 @@ TEST_F(TouchDispatch, TouchesFarOutsideTheScreenAreHarmless) {
 
 TEST_F(TouchDispatch, ButtonPhasesAndReleaseOutside) {
     auto button = Button::create("missing.png");
-    button->setPosition(100, 100);  // a 64 x 64 placeholder around it
+    button->setPosition(100, 100); // a 64 x 64 placeholder around it
     scene->addChild(button);
     std::vector<Button::Phase> phases;
     button->addTouchEventListener([&](Node*, Button::Phase p) { phases.push_back(p); });
@@ -101,7 +105,7 @@ TEST_F(TouchDispatch, ButtonPhasesAndReleaseOutside) {
     input(InputEvent::Type::Up, 300, 300);
     input(InputEvent::Type::Down, 110, 90);
     input(InputEvent::Type::Up, 110, 90);
-    input(InputEvent::Type::Down, 500, 500);  // misses the button: reaches the listener behind
+    input(InputEvent::Type::Down, 500, 500); // misses the button: reaches the listener behind
     EXPECT_EQ(phases, (std::vector<Button::Phase>{Button::Phase::Began, Button::Phase::Moved, Button::Phase::Canceled,
                                                   Button::Phase::Began, Button::Phase::Ended}));
     EXPECT_EQ(log, (std::vector<std::string>{"behind:down:0"}));

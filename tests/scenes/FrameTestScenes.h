@@ -13,8 +13,12 @@
 // 2 s jump-zoom.
 class FrameTestSceneA : public SceneClass<FrameTestSceneA> {
 public:
-    static constexpr SceneValues kValues{"FrameTestSceneA", SceneValues::Banner::Show, "Sounds/mainmenu.mp3", true,
-                                         "ParticalSystem/flowerShine.plist", true};
+    static constexpr SceneValues kValues{"FrameTestSceneA",
+                                         SceneValues::Banner::Show,
+                                         "Sounds/mainmenu.mp3",
+                                         true,
+                                         "ParticalSystem/flowerShine.plist",
+                                         true};
     bool init() override;
     bool onTouchBegan(const engine::Touch& touch) override;
     void onTouchEnded(const engine::Touch& touch) override;

@@ -170,6 +170,7 @@ std::array<std::uint8_t, 4> GameHarness::pixelAt(float x, float y) {
     backend_->readPixels(rgba, w, h);
     const int px = std::clamp(static_cast<int>(x * static_cast<float>(w) / 960.0f), 0, w - 1);
     const int py = std::clamp(static_cast<int>((640.0f - y) * static_cast<float>(h) / 640.0f), 0, h - 1);
-    const std::size_t i = (static_cast<std::size_t>(py) * static_cast<std::size_t>(w) + static_cast<std::size_t>(px)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(py) * static_cast<std::size_t>(w) + static_cast<std::size_t>(px)) * 4;
     return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
 }

@@ -16,7 +16,8 @@ struct ProgramRun {
     std::vector<nlohmann::json> events(const std::string& kind) const;
 };
 
-ProgramRun runProgramBinary(const std::string& binary, std::vector<std::string> args, const std::string& stdinText = {});
+ProgramRun runProgramBinary(const std::string& binary, std::vector<std::string> args,
+                            const std::string& stdinText = {});
 // A script written to a temporary file; the path.
 std::string writeTempScript(const std::string& name, const std::string& text);
 std::string tempDir();

@@ -69,8 +69,8 @@ std::string render(const std::filesystem::path& source, const std::filesystem::p
         height != std::floor(height))
         return "width and height must be whole pixels between 1 and 4096";
 
-    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_image_surface_create(
-        CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height)));
+    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height)));
     std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
     const RsvgRectangle viewport{0, 0, width, height};
     if (!rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &gerror)) {

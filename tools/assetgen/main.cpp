@@ -31,8 +31,8 @@ namespace {
 
 struct Job {
     fs::path source;
-    fs::path target;   // absolute path in the output folder
-    std::string name;  // path relative to the output folder, as the game names it
+    fs::path target;  // absolute path in the output folder
+    std::string name; // path relative to the output folder, as the game names it
     std::function<std::string(const fs::path&, const fs::path&)> build;
 };
 
@@ -171,8 +171,9 @@ int main(int argc, char** argv) {
     }
 
     std::vector<Job> jobs;
-    collect(options.sourceRoot / "pictures", ".svg", ".png", options,
-            [&](const fs::path& s, const fs::path& t) { return assetgen::renderPicture(s, t, *palette); }, jobs);
+    collect(
+        options.sourceRoot / "pictures", ".svg", ".png", options,
+        [&](const fs::path& s, const fs::path& t) { return assetgen::renderPicture(s, t, *palette); }, jobs);
     collect(options.sourceRoot / "particles", ".plist", ".plist", options, assetgen::buildParticleFile, jobs);
     collect(options.sourceRoot / "sounds", ".sound", "", options, assetgen::buildSound, jobs);
     std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.name < b.name; });

@@ -44,7 +44,7 @@ double Svf::run(double x, FilterType type, double hz, double q) {
     case FilterType::Lowpass:
         return v2;
     case FilterType::Bandpass:
-        return k * v1;  // unity gain at the centre
+        return k * v1; // unity gain at the centre
     case FilterType::Highpass:
         return x - k * v1 - v2;
     }
@@ -79,7 +79,7 @@ double Reverb::run(double x) {
     double sum = 0;
     for (Comb& comb : combs_) {
         const double out = comb.line[comb.pos];
-        comb.damped = 0.7 * out + 0.3 * comb.damped;  // highs die sooner, as in a furnished room
+        comb.damped = 0.7 * out + 0.3 * comb.damped; // highs die sooner, as in a furnished room
         comb.line[comb.pos] = delayed + comb.feedback * comb.damped;
         comb.pos = (comb.pos + 1) % comb.line.size();
         sum += out;

@@ -28,8 +28,8 @@ public:
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         return z ^ (z >> 31);
     }
-    double uniform() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }  // [0, 1)
-    double bipolar() { return 2.0 * uniform() - 1.0; }                          // [-1, 1)
+    double uniform() { return static_cast<double>(next() >> 11) * 0x1.0p-53; } // [0, 1)
+    double bipolar() { return 2.0 * uniform() - 1.0; }                         // [-1, 1)
 
 private:
     std::uint64_t state_;
@@ -64,7 +64,7 @@ private:
 class Reverb {
 public:
     explicit Reverb(double seconds);
-    double run(double x);  // wet signal only
+    double run(double x); // wet signal only
 
 private:
     struct Comb {

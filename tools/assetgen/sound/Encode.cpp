@@ -76,12 +76,12 @@ std::vector<unsigned char> encodeWav(const std::vector<std::int16_t>& pcm) {
     putTag(b, "WAVE");
     putTag(b, "fmt ");
     put32(b, 16);
-    put16(b, 1);          // PCM
-    put16(b, 1);          // mono
+    put16(b, 1); // PCM
+    put16(b, 1); // mono
     put32(b, 44100);
-    put32(b, 44100 * 2);  // bytes per second
-    put16(b, 2);          // bytes per frame
-    put16(b, 16);         // bits per sample
+    put32(b, 44100 * 2); // bytes per second
+    put16(b, 2);         // bytes per frame
+    put16(b, 16);        // bits per sample
     putTag(b, "data");
     put32(b, data);
     for (std::int16_t s : pcm)
@@ -115,8 +115,8 @@ std::string encodeMp3(const std::vector<std::int16_t>& pcm, bool loop, std::vect
     out.clear();
     std::vector<unsigned char> buffer(static_cast<std::size_t>(1.25 * static_cast<double>(input.size())) + 7200 * 2);
     const int size = static_cast<int>(buffer.size());
-    const int written = lame_encode_buffer(lame.get(), input.data(), nullptr, static_cast<int>(input.size()),
-                                           buffer.data(), size);
+    const int written =
+        lame_encode_buffer(lame.get(), input.data(), nullptr, static_cast<int>(input.size()), buffer.data(), size);
     if (written < 0)
         return "lame_encode_buffer failed (" + std::to_string(written) + ")";
     out.insert(out.end(), buffer.begin(), buffer.begin() + written);

@@ -49,8 +49,7 @@ double nonNegative(const std::string& token) {
 
 // Pitch class of a note letter with its accidentals, and how many characters it used.
 std::optional<std::pair<int, std::size_t>> pitchClass(const std::string& text) {
-    static const std::map<char, int> letters{{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5},
-                                             {'G', 7}, {'A', 9}, {'B', 11}};
+    static const std::map<char, int> letters{{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5}, {'G', 7}, {'A', 9}, {'B', 11}};
     if (text.empty() || !letters.count(text[0]))
         return std::nullopt;
     int pc = letters.at(text[0]);
@@ -71,10 +70,9 @@ std::vector<double> chordFrequencies(const std::string& symbol, int octave, bool
     if (!root)
         fail("'" + symbol + "' is not a chord");
     static const std::map<std::string, std::vector<int>> qualities{
-        {"", {0, 4, 7}},          {"m", {0, 3, 7}},         {"7", {0, 4, 7, 10}},
-        {"maj7", {0, 4, 7, 11}},  {"m7", {0, 3, 7, 10}},    {"6", {0, 4, 7, 9}},
-        {"m6", {0, 3, 7, 9}},     {"sus2", {0, 2, 7}},      {"sus4", {0, 5, 7}},
-        {"add9", {0, 4, 7, 14}},  {"dim", {0, 3, 6}},       {"aug", {0, 4, 8}}};
+        {"", {0, 4, 7}},       {"m", {0, 3, 7}},        {"7", {0, 4, 7, 10}}, {"maj7", {0, 4, 7, 11}},
+        {"m7", {0, 3, 7, 10}}, {"6", {0, 4, 7, 9}},     {"m6", {0, 3, 7, 9}}, {"sus2", {0, 2, 7}},
+        {"sus4", {0, 5, 7}},   {"add9", {0, 4, 7, 14}}, {"dim", {0, 3, 6}},   {"aug", {0, 4, 8}}};
     const std::string quality = symbol.substr(root->second);
     const auto found = qualities.find(quality);
     if (found == qualities.end())
@@ -92,8 +90,8 @@ std::vector<double> chordFrequencies(const std::string& symbol, int octave, bool
 
 Instrument instrumentNamed(const std::string& name) {
     static const std::map<std::string, Instrument> names{
-        {"musicbox", Instrument::MusicBox}, {"glock", Instrument::Glock},  {"marimba", Instrument::Marimba},
-        {"pluck", Instrument::Pluck},       {"bass", Instrument::Bass},    {"pad", Instrument::Pad},
+        {"musicbox", Instrument::MusicBox}, {"glock", Instrument::Glock},   {"marimba", Instrument::Marimba},
+        {"pluck", Instrument::Pluck},       {"bass", Instrument::Bass},     {"pad", Instrument::Pad},
         {"flute", Instrument::Flute},       {"shaker", Instrument::Shaker}, {"kick", Instrument::Kick},
         {"block", Instrument::Block}};
     const auto found = names.find(name);
@@ -126,8 +124,8 @@ void parseNotes(const std::vector<std::string>& tokens, Part& part, std::vector<
         if (token == "x" || token == "X") {
             note.velocity = token == "X" ? 1.3 : 1.0;
         } else if (token.size() > 2 && token.front() == '[' && token.back() == ']') {
-            note.hz = chordFrequencies(token.substr(1, token.size() - 2), part.octave,
-                                       part.instrument == Instrument::Bass);
+            note.hz =
+                chordFrequencies(token.substr(1, token.size() - 2), part.octave, part.instrument == Instrument::Bass);
         } else {
             std::stringstream chord(token);
             std::string name;
@@ -147,7 +145,7 @@ struct Parser {
     Recipe recipe;
     double loopBars = 0;
     enum class Block { Sound, Layer, Part } block = Block::Sound;
-    std::vector<std::vector<double>> barLines;  // per part
+    std::vector<std::vector<double>> barLines; // per part
 
     void header(const std::vector<std::string>& t, int line) {
         const std::string& name = t[0];
@@ -431,7 +429,8 @@ std::optional<Recipe> parseRecipe(const std::string& text, std::string& error) {
             ++number;
             // '#' starts a comment at the start of a word; inside one it is a sharp (F#5).
             std::size_t hash = 0;
-            while ((hash = raw.find('#', hash)) != std::string::npos && hash > 0 && !std::isspace(static_cast<unsigned char>(raw[hash - 1])))
+            while ((hash = raw.find('#', hash)) != std::string::npos && hash > 0 &&
+                   !std::isspace(static_cast<unsigned char>(raw[hash - 1])))
                 ++hash;
             std::istringstream words(raw.substr(0, hash));
             std::vector<std::string> tokens;

@@ -19,9 +19,9 @@ struct Filter {
     FilterType type = FilterType::Lowpass;
     double hz = 1000;
     double q = 0.7071;
-    double toHz = 0;     // > 0: the cutoff glides to this over `sweep` seconds
+    double toHz = 0; // > 0: the cutoff glides to this over `sweep` seconds
     double sweep = 0;
-    double follow = 0;   // octaves the cutoff rises as the layer's tremolo swells
+    double follow = 0; // octaves the cutoff rises as the layer's tremolo swells
 };
 
 // One continuous strand of an effect: an oscillator, a band of noise or a patter of drops.
@@ -41,7 +41,7 @@ struct Layer {
     // tone
     Wave wave = Wave::Sine;
     double pitch = 440;
-    double pitchTo = 0;     // > 0: glides to this over `glide` seconds
+    double pitchTo = 0; // > 0: glides to this over `glide` seconds
     double glide = 0;
     double vibratoRate = 0;
     double vibratoCents = 0;
@@ -49,24 +49,24 @@ struct Layer {
         double ratio;
         double amplitude;
     };
-    std::vector<Partial> partials;  // extra sine partials above the wave
+    std::vector<Partial> partials; // extra sine partials above the wave
 
     // noise
     NoiseColor color = NoiseColor::White;
 
     // drops
-    double rate = 20;       // drops per second
-    double low = 1000;      // resonance range of a drop
+    double rate = 20;  // drops per second
+    double low = 1000; // resonance range of a drop
     double high = 3000;
-    double ring = 0.02;     // time a drop takes to fall by 60 dB
+    double ring = 0.02; // time a drop takes to fall by 60 dB
 };
 
 enum class Instrument { MusicBox, Glock, Marimba, Pluck, Bass, Pad, Flute, Shaker, Kick, Block };
 
 struct Note {
-    double beat = 0;             // start, in beats from the start of the part
-    double beats = 1;            // length, in beats
-    std::vector<double> hz;      // empty for an unpitched hit
+    double beat = 0;        // start, in beats from the start of the part
+    double beats = 1;       // length, in beats
+    std::vector<double> hz; // empty for an unpitched hit
     double velocity = 1;
 };
 
@@ -75,22 +75,22 @@ struct Part {
     std::string name;
     int line = 0;
     Instrument instrument = Instrument::MusicBox;
-    double step = 1;    // beats per token
+    double step = 1; // beats per token
     double gainDb = 0;
-    double at = 0;      // start, in beats
-    int octave = 4;     // where chord symbols are voiced
-    double strum = 0;   // seconds between the notes of a chord
+    double at = 0;    // start, in beats
+    int octave = 4;   // where chord symbols are voiced
+    double strum = 0; // seconds between the notes of a chord
     int repeat = 1;
     std::vector<Note> notes;
-    double beats = 0;   // length of one pass
+    double beats = 0; // length of one pass
 };
 
 struct Recipe {
-    double length = 0;      // one-shot length in seconds
-    double loop = 0;        // loop length in seconds (set from `loop N bars` too)
+    double length = 0; // one-shot length in seconds
+    double loop = 0;   // loop length in seconds (set from `loop N bars` too)
     double tempo = 120;
     int bar = 4;
-    double level = -22;     // loudness target of the loudest moment (LUFS-like)
+    double level = -22; // loudness target of the loudest moment (LUFS-like)
     double reverbMix = 0;
     double reverbTime = 0;
     double fadeIn = 0.001;

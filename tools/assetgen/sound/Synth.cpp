@@ -45,11 +45,11 @@ double fromDb(double db) { return std::pow(10.0, db / 20.0); }
 struct Mode {
     double ratio;
     double amplitude;
-    double t60;  // seconds to fall by 60 dB
+    double t60; // seconds to fall by 60 dB
 };
 
-void struck(Canvas& canvas, long long start, double hz, double velocity, const std::vector<Mode>& modes,
-            double attack, double dampAt = 0, double dampTime = 0.08) {
+void struck(Canvas& canvas, long long start, double hz, double velocity, const std::vector<Mode>& modes, double attack,
+            double dampAt = 0, double dampTime = 0.08) {
     struct Ringing {
         std::complex<double> z, w;
     };
@@ -63,7 +63,7 @@ void struck(Canvas& canvas, long long start, double hz, double velocity, const s
         ringing.push_back({std::complex<double>(0.0, m.amplitude), std::polar(perSample, kTwoPi * f / kRate)});
         longest = std::max(longest, m.t60);
     }
-    double seconds = std::min(longest * 80.0 / 60.0, 5.0);  // until -80 dB
+    double seconds = std::min(longest * 80.0 / 60.0, 5.0); // until -80 dB
     if (dampAt > 0)
         seconds = std::min(seconds, dampAt + dampTime);
     const long long length = static_cast<long long>(seconds * kRate);
@@ -84,7 +84,7 @@ void struck(Canvas& canvas, long long start, double hz, double velocity, const s
 
 struct Harmonic {
     double amplitude;
-    double fade;  // per second: upper harmonics of a plucked bass mellow away
+    double fade; // per second: upper harmonics of a plucked bass mellow away
 };
 
 void held(Canvas& canvas, long long start, double hz, double seconds, double velocity,
@@ -94,7 +94,7 @@ void held(Canvas& canvas, long long start, double hz, double seconds, double vel
     const int voices = detuneCents > 0 ? 2 : 1;
     for (int v = 0; v < voices; ++v) {
         const double detune = voices == 1 ? 1.0 : std::pow(2.0, (v == 0 ? -detuneCents : detuneCents) / 1200.0);
-        double phase = v * 1.3;  // the two voices start apart so they do not cancel
+        double phase = v * 1.3; // the two voices start apart so they do not cancel
         for (long long i = 0; i < length; ++i) {
             const double t = static_cast<double>(i) / kRate;
             double f = hz * detune;
@@ -145,7 +145,8 @@ void playNote(Canvas& canvas, Instrument instrument, long long start, double hz,
         std::vector<Mode> modes;
         const double s = 1.7 * std::pow(262.0 / hz, 0.4);
         for (int k = 1; k <= 10; ++k)
-            modes.push_back({static_cast<double>(k), std::abs(std::sin(k * std::numbers::pi * 0.22)) / std::pow(k, 1.3) / 0.64,
+            modes.push_back({static_cast<double>(k),
+                             std::abs(std::sin(k * std::numbers::pi * 0.22)) / std::pow(k, 1.3) / 0.64,
                              s / (1.0 + 0.35 * (k - 1))});
         struck(canvas, start, hz, velocity, modes, 0.0015, seconds + 0.2, 0.08);
         break;
@@ -159,8 +160,8 @@ void playNote(Canvas& canvas, Instrument instrument, long long start, double hz,
         held(canvas, start, hz, seconds, velocity, {{1, 0}, {0.3, 1.5}, {0.1, 3.0}, {0.03, 4.5}}, 0.012, 0.07);
         break;
     case Instrument::Pad:
-        held(canvas, start, hz, seconds, velocity,
-             {{1, 0}, {0.25, 0}, {0.11, 0}, {0.06, 0}, {0.04, 0}, {0.028, 0}}, 0.35, 0.6, 0, 5);
+        held(canvas, start, hz, seconds, velocity, {{1, 0}, {0.25, 0}, {0.11, 0}, {0.06, 0}, {0.04, 0}, {0.028, 0}},
+             0.35, 0.6, 0, 5);
         break;
     case Instrument::Flute:
         held(canvas, start, hz, seconds, velocity, {{1, 0}, {0.2, 0}, {0.06, 0}}, 0.045, 0.09, 12);
@@ -300,7 +301,7 @@ std::vector<double> toneSource(const Layer& l, const Timing& timing, std::size_t
 
 std::vector<double> noiseSource(const Layer& l, const Timing& timing, std::size_t length, std::uint64_t seed) {
     Noise noise(l.color, seed);
-    const std::size_t warmUp = kRate / 2;  // lets the colouring filters settle
+    const std::size_t warmUp = kRate / 2; // lets the colouring filters settle
     for (std::size_t i = 0; i < warmUp; ++i)
         noise.next();
     if (!timing.continuous) {
@@ -353,7 +354,7 @@ std::vector<double> renderLayer(const Recipe& recipe, const Layer& l, std::size_
     Timing timing;
     timing.loopSeconds = recipe.looping() ? static_cast<double>(total) / kRate : 0;
     timing.continuous = recipe.looping() && l.duration < 0;
-    const std::size_t tail = timing.continuous ? 0 : kRate / 20;  // room for the filters to ring out
+    const std::size_t tail = timing.continuous ? 0 : kRate / 20; // room for the filters to ring out
     if (timing.continuous) {
         timing.length = static_cast<long long>(total);
     } else {
@@ -502,7 +503,8 @@ std::vector<double> render(const Recipe& recipe) {
     if (recipe.reverbMix > 0) {
         Reverb room(recipe.reverbTime);
         // A loop feeds the room with itself until the tail of earlier passes has settled.
-        const int passes = recipe.looping() ? 1 + static_cast<int>(std::ceil(1.5 * recipe.reverbTime / recipe.loop)) : 0;
+        const int passes =
+            recipe.looping() ? 1 + static_cast<int>(std::ceil(1.5 * recipe.reverbTime / recipe.loop)) : 0;
         for (int p = 0; p < passes; ++p)
             for (double x : mix)
                 room.run(x);
