@@ -413,14 +413,14 @@ int runProgram(int argc, char** argv, const std::function<void(SceneRegistry&)>&
 
         GameApp app;
         addProgressHook();
+        if (desktopHost)
+            desktopHost->attach(director);
         if (!app.applicationDidFinishLaunching(firstScene)) {
             std::cerr << "quillmere: the first scene could not be set up\n";
             engine::Director::destroy();
             SDL_Quit();
             return kExitFailure;
         }
-        if (desktopHost)
-            desktopHost->attach(director);
 
         ProgramTarget target(app, window ? nullptr : &recordingHost, codec,
                              options.shots.empty() ? fs::path(".") : fs::path(options.shots));

@@ -1,71 +1,223 @@
 #include "DesktopHost.h"
 
 #include "HostContract.h"
+#include "UrlOpener.h"
+#include "actions/Action.h"
 #include "director/Director.h"
+#include "nodes/Button.h"
 #include "nodes/Scene.h"
+#include "nodes/Sprite.h"
 
 namespace host {
 
-DesktopHost::DesktopHost(bool adsShown, std::function<void()> quit) : ads_(adsShown), quit_(std::move(quit)) {
+namespace {
+
+constexpr int kBackKey = 6;
+constexpr const char* kAdvertTimer = "advert-load";
+constexpr const char* kGateTimer = "gate-hold";
+constexpr float kFillWidth = 298;
+
+std::shared_ptr<engine::Button> button(const char* picture, engine::Vec2 at, std::function<void()> onRelease) {
+    auto b = engine::Button::create(picture);
+    b->setPosition(at);
+    b->addTouchEventListener([onRelease = std::move(onRelease)](engine::Node*, engine::Button::Phase phase) {
+        if (phase == engine::Button::Phase::Ended)
+            onRelease();
+    });
+    return b;
+}
+
+} // namespace
+
+DesktopHost::DesktopHost(bool adsShown, std::function<void()> quit, Opener opener)
+    : ads_(adsShown), quit_(std::move(quit)), opener_(opener ? std::move(opener) : Opener(&UrlOpener::open)) {
     using namespace hostcontract;
     const std::string app(kAppActivity);
-    add(app, "showAddBanner", std::string(kVoid), [this](const std::string&) {
-        showBanner(true);
-        return false;
-    });
-    add(app, "hideAddBanner", std::string(kVoid), [this](const std::string&) {
-        showBanner(false);
-        return false;
-    });
-    add(app, "showExitDialogue", std::string(kVoid), [this](const std::string&) {
-        showExitDialog();
-        return false;
-    });
-    add(app, "requestNewInterstitial", std::string(kVoid), [this](const std::string&) {
-        requestInterstitial();
-        return false;
-    });
-    add(app, "showAdmobInterstitial", std::string(kVoid), [this](const std::string&) {
-        showInterstitial();
-        return false;
-    });
-    add(app, "isInterstialClosed", std::string(kBoolean), [this](const std::string&) { return interstitialClosed_; });
+    auto voidMethod = [this, &app](const char* name, std::function<void()> body) {
+        add(app, name, std::string(kVoid), [body = std::move(body)](const std::string&) {
+            body();
+            return false;
+        });
+    };
+    voidMethod("showAddBanner", [this] { showBanner(true); });
+    voidMethod("hideAddBanner", [this] { showBanner(false); });
+    voidMethod("showExitDialogue", [this] { showExitDialog(); });
+    voidMethod("requestNewInterstitial", [this] { requestAdvert(); });
+    voidMethod("showAdmobInterstitial", [this] { showAdvert(); });
+    add(app, "isInterstialClosed", std::string(kBoolean), [this](const std::string&) { return advertClosed_; });
     add(std::string(kPlatformActivity), "openURL", std::string(kStringArgument), [this](const std::string& address) {
         openUrl(address);
         return false;
     });
 }
 
-DesktopHost::~DesktopHost() = default;
+DesktopHost::~DesktopHost() {
+    detach();
+    UrlOpener::reapFinished();
+}
 
 void DesktopHost::attach(engine::Director& director) {
+    director_ = &director;
     overlay_ = engine::Scene::create("DesktopHost");
+    const engine::Size screen = director.getVisibleSize();
+    const engine::Vec2 centre{screen.width / 2, screen.height / 2};
+
+    auto bannerPicture = engine::Sprite::create("Host/banner.png");
+    bannerPicture->setPosition(centre.x, screen.height - bannerPicture->getContentSize().height / 2 - 2);
+    bannerPicture->setOpacity(220);
+    banner_ = bannerPicture;
+    overlay_->addChild(banner_, 1);
+
+    advert_ = engine::Node::create();
+    auto advertPicture = engine::Sprite::create("Host/interstitial.png");
+    advertPicture->setPosition(centre);
+    advert_->addChild(advertPicture);
+    advert_->addChild(button("Host/close.png", {screen.width - 170, screen.height - 130}, [this] { closeAdvert(); }));
+    overlay_->addChild(advert_, 2);
+
+    exitDialog_ = engine::Node::create();
+    auto question = engine::Sprite::create("Host/exit-dialog.png");
+    question->setPosition(centre);
+    exitDialog_->addChild(question);
+    exitDialog_->addChild(button("Host/yes.png", {centre.x - 115, centre.y - 80}, [this] { answerExit(true); }));
+    exitDialog_->addChild(button("Host/no.png", {centre.x + 105, centre.y - 80}, [this] { answerExit(false); }));
+    overlay_->addChild(exitDialog_, 3);
+
+    gate_ = engine::Node::create();
+    auto panel = engine::Sprite::create("Host/gate.png");
+    panel->setPosition(centre);
+    gate_->addChild(panel);
+    gateFill_ = engine::Sprite::create("Host/hold-fill.png");
+    gateFill_->setAnchorPoint({0, 0.5f});
+    gateFill_->setPosition(centre.x - kFillWidth / 2, centre.y - 131);
+    gateFill_->setScaleX(0);
+    gate_->addChild(gateFill_);
+    auto hold = engine::Button::create("Host/hold.png");
+    hold->setPosition(centre.x, centre.y - 40);
+    hold->addTouchEventListener([this](engine::Node*, engine::Button::Phase phase) {
+        if (phase == engine::Button::Phase::Began) {
+            gateFill_->stopAllActions();
+            gateFill_->setScaleX(0);
+            gateFill_->runAction(engine::ScaleTo::create(kGateHoldSeconds, 1, 1));
+            gate_->scheduleOnce([this](float) { passGate(); }, static_cast<float>(kGateHoldSeconds), kGateTimer);
+        } else if (phase == engine::Button::Phase::Ended || phase == engine::Button::Phase::Canceled) {
+            // Let go too early: start again.
+            gate_->unschedule(kGateTimer);
+            gateFill_->stopAllActions();
+            gateFill_->setScaleX(0);
+        }
+    });
+    gate_->addChild(hold);
+    gate_->addChild(button("Host/cancel.png", {centre.x + 262, centre.y + 132}, [this] { cancelGate(); }));
+    overlay_->addChild(gate_, 4);
+
     director.setOverlay(overlay_);
+    director.setKeyInterceptor([this](int code) { return onKey(code); });
+    updateModal();
 }
 
 void DesktopHost::detach() {
-    if (engine::Director::exists())
-        engine::Director::get().setOverlay(nullptr);
+    if (director_ && engine::Director::exists()) {
+        director_->setKeyInterceptor({});
+        director_->setOverlay(nullptr);
+        director_->setOverlayModal(false);
+    }
+    director_ = nullptr;
     overlay_.reset();
 }
 
-void DesktopHost::showBanner(bool shown) { bannerShown_ = shown && ads_; }
-
-void DesktopHost::requestInterstitial() {
-    interstitialLoaded_ = true;
-    interstitialShowing_ = false;
-    // Without ads there is nothing to wait for: the advert counts as closed at once.
-    interstitialClosed_ = !ads_;
-}
-
-void DesktopHost::showInterstitial() {
-    if (!ads_ || !interstitialLoaded_ || interstitialShowing_ || interstitialClosed_)
+void DesktopHost::updateModal() {
+    if (!overlay_)
         return;
-    interstitialShowing_ = true;
+    banner_->setVisible(bannerShown_);
+    advert_->setVisible(advertShowing_);
+    exitDialog_->setVisible(exitShown_);
+    gate_->setVisible(gateShown_);
+    if (director_)
+        director_->setOverlayModal(advertShowing_ || exitShown_ || gateShown_);
 }
 
-void DesktopHost::showExitDialog() {}
+void DesktopHost::showBanner(bool shown) {
+    bannerShown_ = shown && ads_;
+    updateModal();
+}
 
-void DesktopHost::openUrl(const std::string&) {}
+void DesktopHost::requestAdvert() {
+    advertLoaded_ = false;
+    advertShowing_ = false;
+    // Without ads there is nothing to wait for: the advert counts as closed at once.
+    advertClosed_ = !ads_;
+    if (ads_ && overlay_)
+        overlay_->scheduleOnce([this](float) { advertLoaded_ = true; }, static_cast<float>(kAdvertLoadSeconds),
+                               kAdvertTimer);
+    updateModal();
+}
+
+void DesktopHost::showAdvert() {
+    if (!ads_ || !advertLoaded_ || advertShowing_ || advertClosed_)
+        return;
+    advertShowing_ = true;
+    updateModal();
+}
+
+void DesktopHost::closeAdvert() {
+    if (!advertShowing_)
+        return;
+    advertShowing_ = false;
+    advertClosed_ = true;
+    updateModal();
+}
+
+void DesktopHost::showExitDialog() {
+    exitShown_ = true;
+    updateModal();
+}
+
+void DesktopHost::answerExit(bool leave) {
+    exitShown_ = false;
+    updateModal();
+    if (leave && quit_)
+        quit_();
+}
+
+void DesktopHost::openUrl(const std::string& address) {
+    if (!UrlOpener::isStoreAddress(address)) {
+        if (engine::Director::exists())
+            engine::Director::get().log("not opening \"" + address + "\": only the game's store pages open");
+        return;
+    }
+    pendingAddress_ = address;
+    gateShown_ = true;
+    if (gateFill_)
+        gateFill_->setScaleX(0);
+    updateModal();
+}
+
+void DesktopHost::cancelGate() {
+    gateShown_ = false;
+    pendingAddress_.clear();
+    if (gate_)
+        gate_->unschedule(kGateTimer);
+    updateModal();
+}
+
+void DesktopHost::passGate() {
+    const std::string address = pendingAddress_;
+    cancelGate();
+    std::string error;
+    if (!address.empty() && !opener_(address, error) && engine::Director::exists())
+        engine::Director::get().log("cannot open \"" + address + "\": " + error);
+}
+
+bool DesktopHost::onKey(int code) {
+    // While one of the host's windows is up, the back key closes it and the game sees nothing.
+    if (code != kBackKey || !(exitShown_ || gateShown_))
+        return exitShown_ || gateShown_ || advertShowing_;
+    if (exitShown_)
+        answerExit(false);
+    else
+        cancelGate();
+    return true;
+}
 
 } // namespace host

@@ -4,41 +4,79 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace engine {
 class Director;
+class Node;
 class Scene;
+class Sprite;
 } // namespace engine
 
 namespace host {
 
-// The host activity of the desktop build: the seven methods of the game's host contract,
-// shown in the window. attach() puts its own layer over the game once the director runs.
+// The host activity of the desktop build: the seven methods of the game's host contract, made
+// visible in the window on a layer of its own over the game.
+// - Banner and full-screen advert stand-ins mark where the phone build shows ads (with ads off
+//   nothing shows and the full-screen advert counts as closed at once).
+// - The back key asks whether to leave; yes quits.
+// - Store links open the game's page or its maker's page in the browser, after a grown-ups'
+//   gate (hold a button for three seconds), and only for https addresses on the store.
 class DesktopHost : public HostRegistry {
 public:
-    DesktopHost(bool adsShown, std::function<void()> quit);
+    // How long a requested advert takes to arrive, and the gate's hold.
+    static constexpr double kAdvertLoadSeconds = 1.0;
+    static constexpr double kGateHoldSeconds = 3.0;
+
+    using Opener = std::function<bool(const std::string& address, std::string& error)>;
+
+    DesktopHost(bool adsShown, std::function<void()> quit, Opener opener = {});
     ~DesktopHost() override;
 
+    // Builds the host's layer over the game once the director runs; detach() takes it away.
     void attach(engine::Director& director);
     void detach();
 
     bool bannerShown() const { return bannerShown_; }
-    bool interstitialClosed() const { return interstitialClosed_; }
+    bool advertShowing() const { return advertShowing_; }
+    bool advertClosed() const { return advertClosed_; }
+    bool exitDialogShown() const { return exitShown_; }
+    bool gateShown() const { return gateShown_; }
+    const std::string& pendingAddress() const { return pendingAddress_; }
+
+    // What a click on the stand-ins does (also used by the tests).
+    void closeAdvert();
+    void answerExit(bool leave);
+    void cancelGate();
+    void passGate();
 
 private:
     void showBanner(bool shown);
-    void requestInterstitial();
-    void showInterstitial();
+    void requestAdvert();
+    void showAdvert();
     void showExitDialog();
     void openUrl(const std::string& address);
+    bool onKey(int code);
+    void updateModal();
 
     bool ads_;
     std::function<void()> quit_;
+    Opener opener_;
+    engine::Director* director_ = nullptr;
     bool bannerShown_ = false;
-    bool interstitialLoaded_ = false;
-    bool interstitialShowing_ = false;
-    bool interstitialClosed_ = false;
+    bool advertLoaded_ = false;
+    bool advertShowing_ = false;
+    bool advertClosed_ = false;
+    bool exitShown_ = false;
+    bool gateShown_ = false;
+    std::string pendingAddress_;
+
     std::shared_ptr<engine::Scene> overlay_;
+    std::shared_ptr<engine::Node> banner_;
+    std::shared_ptr<engine::Node> advert_;
+    std::shared_ptr<engine::Node> exitDialog_;
+    std::shared_ptr<engine::Node> gate_;
+    std::shared_ptr<engine::Sprite> gateFill_;
 };
 
 } // namespace host

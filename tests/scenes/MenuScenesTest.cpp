@@ -1,0 +1,348 @@
+#include "GameHarness.h"
+
+#include "common/Definitions.h"
+#include "common/Indicator.h"
+#include "scenes/menus/LoadingScene.h"
+#include "scenes/menus/MainScene.h"
+#include "scenes/menus/SelectionScene.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+constexpr engine::Vec2 kPlay{790.98584f, 177.00005f};
+constexpr engine::Vec2 kRateUs{731.21216f, 75.53967f};
+constexpr engine::Vec2 kMoreFun{864.2087f, 73.85239f};
+
+std::vector<std::string> effectFiles(const std::vector<nlohmann::json>& events) {
+    std::vector<std::string> files;
+    for (const auto& e : events)
+        if (e["op"] == "play")
+            files.push_back(e["file"]);
+    return files;
+}
+
+// --- title screen ---------------------------------------------------------------------------
+
+TEST(TitleScreen, ReleaseOutsideAButtonPlaysOnlyTheClick) {
+    for (const auto at : {kPlay, kRateUs, kMoreFun}) {
+        GameHarness game;
+        game.start("MainScene");
+        game.seconds(4.5);
+        const auto mark = game.mark();
+        game.down(at.x, at.y);
+        game.move(300, 400);
+        game.up(300, 400);
+        EXPECT_EQ(effectFiles(game.eventsSince(mark, "effect")), std::vector<std::string>{"Sounds/click.mp3"});
+        EXPECT_TRUE(game.eventsSince(mark, "host").empty());
+        EXPECT_TRUE(game.eventsSince(mark, "music").empty());
+        EXPECT_EQ(game.runningClass(), "MainScene");
+    }
+}
+
+TEST(TitleScreen, RateUsSilencesTheTitleAndMoreFunDoesNot) {
+    const struct {
+        engine::Vec2 at;
+        std::string address;
+        bool musicStops;
+        std::vector<std::string> effects;
+    } cases[] = {
+        {kRateUs,
+         MainScene::detailsPageAddress(),
+         true,
+         {"Sounds/click.mp3", "Sounds/sparkle.mp3", "sounds/btnclick.wav"}},
+        {kMoreFun, MainScene::developerPageAddress(), false, {"Sounds/click.mp3", "Sounds/sparkle.mp3"}},
+    };
+    for (const auto& c : cases) {
+        GameHarness game;
+        game.start("MainScene");
+        game.seconds(4.5);
+        const auto mark = game.mark();
+        game.tap(c.at.x, c.at.y);
+        EXPECT_EQ(effectFiles(game.eventsSince(mark, "effect")), c.effects);
+        const auto music = game.eventsSince(mark, "music");
+        EXPECT_EQ(!music.empty() && music[0]["op"] == "stop", c.musicStops);
+        const auto host = game.eventsSince(mark, "host");
+        ASSERT_EQ(host.size(), 1u);
+        EXPECT_EQ(host[0]["method"], "openURL");
+        EXPECT_EQ(host[0]["arg"], c.address);
+        EXPECT_EQ(game.runningClass(), "MainScene") << "the title screen stays";
+        auto* title = dynamic_cast<MainScene*>(game.layer());
+        EXPECT_TRUE(title->starParticle->isActive()) << "the burst restarts at the button";
+        EXPECT_EQ(title->starParticle->getPosition(), c.at);
+    }
+    EXPECT_EQ(MainScene::detailsPageAddress(), "https://play.google.com/store/apps/details?id=com.zorvik.quillmere");
+    EXPECT_EQ(MainScene::developerPageAddress(), "https://play.google.com/store/apps/developer?id=zorvik");
+}
+
+TEST(TitleScreen, PlayWhileTheTitleDropsInOpensTheLoadingScreen) {
+    GameHarness game;
+    game.start("MainScene");
+    game.seconds(0.5);
+    LoadingScene::sceneNum = 4;
+    game.tap(kPlay.x, kPlay.y);
+    EXPECT_EQ(LoadingScene::sceneNum, 1);
+    const auto replaces = game.events("replace");
+    ASSERT_EQ(replaces.size(), 2u);
+    EXPECT_EQ(replaces[1]["class"], "LoadingScene");
+    EXPECT_EQ(replaces[1]["transition"], "fade");
+    EXPECT_EQ(replaces[1]["duration"], 2);
+}
+
+// --- the back key on each menu --------------------------------------------------------------
+
+TEST(MenuKeys, BackKeyOnEveryMenu) {
+    const struct {
+        const char* scene;
+        std::size_t dialogs;
+        std::size_t logLines;
+        const char* leadsTo;
+    } cases[] = {
+        {"MainScene", 1, 1, nullptr},
+        {"SelectionScene", 1, 1, nullptr},
+        {"LoadingScene", 0, 0, "MainScene"},
+    };
+    for (const auto& c : cases) {
+        GameHarness game;
+        game.start(c.scene);
+        game.seconds(1);
+        const auto mark = game.mark();
+        game.key(6);
+        EXPECT_EQ(game.host().callCount("showExitDialogue"), c.dialogs) << c.scene;
+        EXPECT_EQ(game.eventsSince(mark, "log").size(), c.logLines) << c.scene;
+        const auto replaces = game.eventsSince(mark, "replace");
+        if (c.leadsTo) {
+            ASSERT_EQ(replaces.size(), 1u) << c.scene;
+            EXPECT_EQ(replaces[0]["class"], c.leadsTo);
+            EXPECT_EQ(replaces[0]["duration"], 1);
+        } else {
+            EXPECT_TRUE(replaces.empty()) << c.scene;
+        }
+    }
+}
+
+TEST(LoadingScreen, AnyKeyReturnsToTheTitleWhateverTheCountdown) {
+    for (int code : {0, 6, 42}) {
+        for (double after : {0.1, 6.0, 11.9}) {
+            GameHarness game;
+            game.start("LoadingScene");
+            game.seconds(after);
+            game.key(code);
+            game.seconds(1.1);
+            EXPECT_EQ(game.runningClass(), "MainScene") << "key " << code << " after " << after;
+        }
+    }
+}
+
+// --- the loading screen's countdown ----------------------------------------------------------
+
+struct LoadingCase {
+    const char* what;
+    std::optional<bool> answer; // nothing: the host lacks the method
+    int goesOnByFrame;          // the frame of the replacement, at the latest
+    int notBeforeFrame;
+    bool barFull;
+};
+
+TEST(LoadingScreen, GoesOnWhenTheAdvertClosesOrTheCountdownRunsOut) {
+    const LoadingCase cases[] = {
+        {"closed at the first tick", true, 1, 1, false},
+        {"never closed", false, 725, 719, true},
+        {"no answer at all", std::nullopt, 725, 719, true},
+    };
+    for (const auto& c : cases) {
+        GameHarness game;
+        if (c.answer)
+            game.host().setAnswer("isInterstialClosed", *c.answer);
+        else
+            game.host().setPresent("isInterstialClosed", false);
+        game.start("LoadingScene");
+        auto* loading = dynamic_cast<LoadingScene*>(game.layer());
+        ASSERT_NE(loading, nullptr);
+        auto bar = loading->barFill;
+        int leftAt = -1;
+        for (int f = 1; f <= 800 && leftAt < 0; ++f) {
+            game.frames(1);
+            if (game.events("replace").size() > 1)
+                leftAt = f;
+        }
+        EXPECT_GE(leftAt, c.notBeforeFrame) << c.what;
+        EXPECT_LE(leftAt, c.goesOnByFrame) << c.what;
+        EXPECT_EQ(bar->getScaleX() > 0.99f, c.barFull) << c.what << ": bar at " << bar->getScaleX();
+        EXPECT_GE(game.host().callCount("showAdmobInterstitial"), 1u);
+        EXPECT_EQ(game.host().callCount("requestNewInterstitial"), 1u);
+        game.seconds(1.1);
+        EXPECT_EQ(game.runningClass(), "SelectionScene") << c.what;
+    }
+}
+
+TEST(LoadingScreen, TouchesBeforeItDecidesDoNothing) {
+    GameHarness game;
+    game.start("LoadingScene");
+    game.seconds(2);
+    auto* loading = dynamic_cast<LoadingScene*>(game.layer());
+    const float before = loading->barFill->getScaleX();
+    game.tap(480, 320);
+    game.frames(10);
+    EXPECT_FALSE(loading->readyToLeave);
+    EXPECT_GT(loading->barFill->getScaleX(), before) << "the bar keeps filling";
+    EXPECT_EQ(game.events("replace").size(), 1u);
+}
+
+TEST(LoadingScreen, WhereItLeads) {
+    const struct {
+        int sceneNum;
+        const char* target;
+    } cases[] = {{1, "SelectionScene"}, {0, "MainScene"}, {5, "MainScene"}, {-3, "MainScene"}, {99, "MainScene"}};
+    for (const auto& c : cases) {
+        GameHarness game;
+        game.host().setAnswer("isInterstialClosed", true);
+        game.start("LoadingScene");
+        LoadingScene::sceneNum = c.sceneNum;
+        game.frames(2);
+        const auto creates = game.events("create");
+        ASSERT_EQ(creates.size(), 2u) << c.sceneNum;
+        EXPECT_EQ(creates[1]["class"], c.target) << c.sceneNum;
+    }
+}
+
+// Every one of the six backgrounds and six bars appears, and the two draws are independent.
+TEST(LoadingScreen, RandomBackgroundAndBarCoverEverySix) {
+    std::set<std::string> backgrounds;
+    std::set<std::string> bars;
+    std::set<std::pair<std::string, std::string>> pairs;
+    for (std::uint64_t seed = 1; seed <= 120; ++seed) {
+        GameHarness::Options options;
+        options.seed = seed;
+        GameHarness game(options);
+        game.start("LoadingScene");
+        auto* loading = dynamic_cast<LoadingScene*>(game.layer());
+        const std::string bg = loading->backgroundSprite->assetName();
+        const std::string bar = loading->barFill->assetName();
+        backgrounds.insert(bg);
+        bars.insert(bar);
+        pairs.insert({bg.substr(bg.size() - 5), bar.substr(bar.size() - 5)});
+    }
+    EXPECT_EQ(backgrounds.size(), 6u);
+    EXPECT_EQ(bars.size(), 6u);
+    EXPECT_GE(pairs.size(), 24u) << "the bar does not follow the background";
+}
+
+// --- level map ------------------------------------------------------------------------------
+
+TEST(LevelMap, OpensButtonsUpToTheLevel) {
+    const struct {
+        int level;
+        int open;
+    } cases[] = {{1, 1}, {5, 5}, {9, 9}, {0, 9}, {12, 9}, {-4, 9}};
+    for (const auto& c : cases) {
+        GameHarness game;
+        game.start([&] {
+            SelectionScene::level = c.level;
+            return SelectionScene::createScene();
+        });
+        auto* map = dynamic_cast<SelectionScene*>(game.layer());
+        ASSERT_NE(map, nullptr);
+        for (int n = 1; n <= 9; ++n) {
+            const bool open = n <= c.open;
+            const auto i = static_cast<std::size_t>(n - 1);
+            EXPECT_EQ(map->unlockMarks[i]->isVisible(), open) << "level " << c.level << " mark " << n;
+            if (n >= 2) {
+                EXPECT_EQ(map->lockAnimations[i - 1]->isVisible(), !open) << "level " << c.level << " lock " << n;
+            }
+            EXPECT_EQ(map->levelButtons[i]->hasTouchEventListener(), open && SelectionScene::levelAvailable(n))
+                << "level " << c.level << " button " << n;
+        }
+    }
+}
+
+TEST(LevelMap, LocksAnimateAndLockedButtonsIgnoreTouches) {
+    GameHarness game;
+    game.start("SelectionScene");
+    auto* map = dynamic_cast<SelectionScene*>(game.layer());
+    auto lock = map->lockAnimations[0];
+    game.frames(1);
+    const std::string first = lock->assetName();
+    game.seconds(0.1);
+    EXPECT_NE(lock->assetName(), first) << "the lock shows its other frame after 0.1 s";
+    EXPECT_EQ(map->lockAnimations[5]->getLocalZOrder(), 3) << "lock 7 sits higher";
+    const auto mark = game.mark();
+    const auto at = map->levelButtons[4]->getPosition();
+    game.tap(at.x, at.y);
+    EXPECT_TRUE(game.eventsSince(mark, "effect").empty());
+    EXPECT_EQ(game.runningClass(), "SelectionScene");
+}
+
+// --- hint hand and rigs ---------------------------------------------------------------------
+
+TEST(HintHand, ShowAndHideTwiceChangeNothing) {
+    GameHarness game;
+    game.start("FrameTestSceneB");
+    auto* layer = game.layer();
+    Indicator indicator;
+    auto other = engine::Sprite::create("Indicators/hand.png");
+    layer->addChild(indicator.getIndicator(), 10);
+    layer->addChild(other, 10);
+    indicator.show();
+    const auto& order = layer->sortedChildren();
+    EXPECT_EQ(order.back(), other.get()) << "showing a shown hand keeps its place among equals";
+    indicator.hide();
+    indicator.hide();
+    EXPECT_EQ(indicator.getIndicator()->getLocalZOrder(), -10);
+    EXPECT_FALSE(indicator.getIndicator()->isVisible());
+
+    Indicator loose;
+    loose.show();
+    EXPECT_EQ(loose.getIndicator()->getParent(), nullptr) << "never added, never drawn";
+}
+
+TEST(HintHand, BobsAroundWhereItWasPlaced) {
+    GameHarness game;
+    game.start("FrameTestSceneB");
+    Indicator indicator;
+    indicator.getIndicator()->setPosition(767.8874f, 514);
+    game.layer()->addChild(indicator.getIndicator(), 10);
+    indicator.UpAndDownMovement();
+    indicator.hide();
+    game.seconds(1);
+    EXPECT_EQ(indicator.getIndicator()->getPosition(), engine::Vec2(767.8874f, 554)) << "hidden, it keeps moving";
+    game.seconds(1);
+    EXPECT_EQ(indicator.getIndicator()->getPosition(), engine::Vec2(767.8874f, 474));
+}
+
+TEST(Rigs, SwingingPartsReturnToTheirStartAndRigsAreIndependent) {
+    GameHarness game;
+    game.start("FrameTestSceneB");
+    const Definitions definitions;
+    auto kidA = definitions.kidCharacter();
+    auto kidB = definitions.kidCharacter();
+    auto cow = definitions.cowCharacter();
+    EXPECT_EQ(kidA->getPosition(), engine::Vec2(0, 0)) << "the kid rig is not placed";
+    EXPECT_EQ(cow->getPosition(), engine::Vec2(480, 320));
+    for (const auto& rig : {kidA, kidB, cow})
+        game.layer()->addChild(rig, 2);
+    auto swinging = [](const std::shared_ptr<engine::Sprite>& body) {
+        std::vector<engine::Node*> parts;
+        for (const auto& child : body->getChildren()) {
+            if (child->getNumberOfRunningActions() > 0 && child->getAnchorPoint() != engine::Vec2(0.5f, 0.5f))
+                parts.push_back(child.get());
+        }
+        return parts;
+    };
+    ASSERT_EQ(swinging(kidA).size(), 1u);
+    ASSERT_EQ(swinging(cow).size(), 3u);
+    game.seconds(0.5);
+    kidB->getChildren()[2]->stopAllActions();
+    for (int cycle = 0; cycle < 12; ++cycle) {
+        game.seconds(10); // a whole number of every swing's cycle (2 s and 5 s)
+        for (auto* part : swinging(kidA))
+            ASSERT_EQ(part->getRotation(), 0.0f) << "kid hand, cycle " << cycle;
+        for (auto* part : swinging(cow))
+            ASSERT_EQ(part->getRotation(), 0.0f) << part->assetName() << ", cycle " << cycle;
+    }
+    EXPECT_NE(kidB->getChildren()[2]->getRotation(), 0.0f) << "stopping one rig leaves the other running";
+}
+
+} // namespace
