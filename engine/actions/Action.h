@@ -192,7 +192,7 @@ public:
     static std::shared_ptr<Sequence> create(A... actions) {
         return create(std::vector<ActionPtr>{std::move(actions)...});
     }
-    explicit Sequence(std::vector<ActionPtr> actions) : actions_(std::move(actions)) {}
+    explicit Sequence(std::vector<ActionPtr> actions);
     void startWithTarget(Node* target) override;
     void markRemoved() override;
     double step(double dt) override;
@@ -201,6 +201,7 @@ public:
 
 private:
     std::vector<ActionPtr> actions_;
+    double duration_ = 0;
     std::size_t index_ = 0;
     bool currentStarted_ = false;
 };
@@ -212,7 +213,7 @@ public:
     static std::shared_ptr<Spawn> create(A... actions) {
         return create(std::vector<ActionPtr>{std::move(actions)...});
     }
-    explicit Spawn(std::vector<ActionPtr> actions) : actions_(std::move(actions)) {}
+    explicit Spawn(std::vector<ActionPtr> actions);
     void startWithTarget(Node* target) override;
     void markRemoved() override;
     double step(double dt) override;
@@ -221,6 +222,7 @@ public:
 
 private:
     std::vector<ActionPtr> actions_;
+    double duration_ = 0;
 };
 
 // Runs its action a number of times (forever when times is 0 via RepeatForever), restarting it
@@ -228,7 +230,7 @@ private:
 class Repeat : public Action {
 public:
     static std::shared_ptr<Repeat> create(ActionPtr action, unsigned times);
-    Repeat(ActionPtr action, unsigned times) : inner_(std::move(action)), times_(times) {}
+    Repeat(ActionPtr action, unsigned times);
     void startWithTarget(Node* target) override;
     void markRemoved() override;
     double step(double dt) override;
@@ -239,6 +241,7 @@ private:
     ActionPtr inner_;
     unsigned times_; // 0: forever
     unsigned count_ = 0;
+    bool instantCycle_ = false;
 };
 
 struct RepeatForever {

@@ -14,7 +14,12 @@ void ActionManager::addAction(const ActionPtr& action, Node* target) {
     target->actionList().push_back(action);
     if (!target->registeredForActions) {
         target->registeredForActions = true;
-        targets_.push_back(target->weak_from_this());
+        // A node whose last action just ended may still have its entry (it goes at the next
+        // compaction); do not list it twice.
+        const bool listed =
+            std::any_of(targets_.begin(), targets_.end(), [target](const auto& w) { return w.lock().get() == target; });
+        if (!listed)
+            targets_.push_back(target->weak_from_this());
     }
 }
 
@@ -55,46 +60,71 @@ void ActionManager::removeAll() {
 void ActionManager::update(double dt) {
     ++step_;
     stepping_ = true;
+    bool compact = false;
     const std::size_t targetCount = targets_.size();
     for (std::size_t i = 0; i < targetCount; ++i) {
         auto node = targets_[i].lock();
-        if (!node || !node->isRunning())
+        if (!node) {
+            compact = true;
+            continue;
+        }
+        if (!node->isRunning())
             continue;
         auto& list = node->actionList();
+        if (list.empty()) {
+            node->registeredForActions = false;
+            compact = true;
+            continue;
+        }
         const std::size_t count = list.size();
+        bool finished = false;
         for (std::size_t k = 0; k < count && k < list.size(); ++k) {
-            ActionPtr action = list[k]; // alive through its own step
-            if (action->removed() || action->startedInStep >= step_)
+            // Nothing is erased while actions step (stopping only marks), so the action outlives
+            // its step even if a call-back stops it or adds actions to this node.
+            Action* action = list[k].get();
+            if (action->removed()) {
+                finished = true;
+                continue;
+            }
+            if (action->startedInStep >= step_)
                 continue;
             action->step(dt);
-            if (action->isDone())
+            if (action->isDone()) {
                 action->markRemoved();
+                finished = true;
+            }
         }
+        if (finished && sweep(*node))
+            compact = true;
     }
     const std::size_t updaterCount = updaters_.size();
     for (std::size_t i = 0; i < updaterCount; ++i) {
         auto node = updaters_[i].lock();
         if (node && node->isRunning())
             node->update(static_cast<float>(dt));
+        else if (!node)
+            compact = true;
     }
     stepping_ = false;
-    sweep();
+    if (compact)
+        compactTargets();
 }
 
-void ActionManager::sweep() {
-    for (auto& weak : targets_) {
-        auto node = weak.lock();
-        if (!node)
-            continue;
-        auto& list = node->actionList();
-        list.erase(std::remove_if(list.begin(), list.end(), [](const ActionPtr& a) { return a->removed(); }),
-                   list.end());
-        if (list.empty()) {
-            node->registeredForActions = false;
-            weak.reset();
-        }
-    }
-    targets_.erase(std::remove_if(targets_.begin(), targets_.end(), [](const auto& w) { return w.expired(); }),
+bool ActionManager::sweep(Node& node) {
+    auto& list = node.actionList();
+    list.erase(std::remove_if(list.begin(), list.end(), [](const ActionPtr& a) { return a->removed(); }), list.end());
+    if (!list.empty())
+        return false;
+    node.registeredForActions = false;
+    return true;
+}
+
+void ActionManager::compactTargets() {
+    targets_.erase(std::remove_if(targets_.begin(), targets_.end(),
+                                  [](const auto& w) {
+                                      auto node = w.lock();
+                                      return !node || !node->registeredForActions;
+                                  }),
                    targets_.end());
     updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), [](const auto& w) { return w.expired(); }),
                     updaters_.end());

@@ -30,7 +30,9 @@ public:
     std::uint64_t stepCount() const { return step_; }
 
 private:
-    void sweep();
+    // Drops the node's stopped actions; true when it has none left.
+    bool sweep(Node& node);
+    void compactTargets();
 
     std::vector<std::weak_ptr<Node>> targets_;
     std::vector<std::weak_ptr<Node>> updaters_;

@@ -171,8 +171,6 @@ void CallFunc::startWithTarget(Node* target) {
 double CallFunc::step(double dt) {
     if (!done_) {
         done_ = true;
-        // Keep the function alive while it runs: it may stop this very action.
-        auto keep = shared_from_this();
         if (function_)
             function_();
     }
@@ -186,6 +184,11 @@ std::shared_ptr<Sequence> Sequence::create(std::vector<ActionPtr> actions) {
     return std::make_shared<Sequence>(std::move(actions));
 }
 
+Sequence::Sequence(std::vector<ActionPtr> actions) : actions_(std::move(actions)) {
+    for (const auto& a : actions_)
+        duration_ += a->duration();
+}
+
 void Sequence::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     index_ = 0;
@@ -197,7 +200,6 @@ void Sequence::startWithTarget(Node* target) {
 }
 
 double Sequence::step(double dt) {
-    auto keep = shared_from_this();
     double left = dt;
     while (index_ < actions_.size()) {
         if (removed())
@@ -222,18 +224,18 @@ void Sequence::markRemoved() {
         a->markRemoved();
 }
 
-double Sequence::duration() const {
-    double total = 0;
-    for (const auto& a : actions_)
-        total += a->duration();
-    return total;
-}
+double Sequence::duration() const { return duration_; }
 
 // --- Spawn -------------------------------------------------------------------------------------
 
 std::shared_ptr<Spawn> Spawn::create(std::vector<ActionPtr> actions) {
     actions.erase(std::remove(actions.begin(), actions.end(), nullptr), actions.end());
     return std::make_shared<Spawn>(std::move(actions));
+}
+
+Spawn::Spawn(std::vector<ActionPtr> actions) : actions_(std::move(actions)) {
+    for (const auto& a : actions_)
+        duration_ = std::max(duration_, a->duration());
 }
 
 void Spawn::startWithTarget(Node* target) {
@@ -243,7 +245,6 @@ void Spawn::startWithTarget(Node* target) {
 }
 
 double Spawn::step(double dt) {
-    auto keep = shared_from_this();
     double left = dt;
     bool anyFinishedNow = false;
     for (auto& a : actions_) {
@@ -270,18 +271,16 @@ bool Spawn::isDone() const {
     return std::all_of(actions_.begin(), actions_.end(), [](const ActionPtr& a) { return a->isDone(); });
 }
 
-double Spawn::duration() const {
-    double longest = 0;
-    for (const auto& a : actions_)
-        longest = std::max(longest, a->duration());
-    return longest;
-}
+double Spawn::duration() const { return duration_; }
 
 // --- Repeat ------------------------------------------------------------------------------------
 
 std::shared_ptr<Repeat> Repeat::create(ActionPtr action, unsigned times) {
     return std::make_shared<Repeat>(std::move(action), times);
 }
+
+Repeat::Repeat(ActionPtr action, unsigned times)
+    : inner_(std::move(action)), times_(times), instantCycle_(!inner_ || inner_->duration() <= kTimeEpsilon) {}
 
 void Repeat::startWithTarget(Node* target) {
     Action::startWithTarget(target);
@@ -293,10 +292,7 @@ void Repeat::startWithTarget(Node* target) {
 double Repeat::step(double dt) {
     if (!inner_)
         return dt;
-    auto keep = shared_from_this();
     double left = dt;
-    // A cycle that takes no time would restart forever within one step; run it once a frame.
-    const bool instantCycle = inner_->duration() <= kTimeEpsilon;
     while (!isDone()) {
         left = inner_->step(left);
         if (removed() || !inner_->isDone())
@@ -305,7 +301,8 @@ double Repeat::step(double dt) {
         if (isDone())
             return left;
         inner_->startWithTarget(target_);
-        if (instantCycle || left <= 0)
+        // A cycle that takes no time would restart forever within one step: once a frame.
+        if (instantCycle_ || left <= 0)
             return 0;
     }
     return left;
