@@ -176,3 +176,24 @@ TEST(Program, ScreenshotPixelsMatchTheDump) {
 }
 
 } // namespace
+
+namespace {
+
+// The story played on its own: from the title screen through every level the game has, each
+// by its walkthrough's touches, back on the level map with the next level open each time.
+TEST(Program, AutoplayPlaysTheStory) {
+    const auto run = runProgramBinary(QUILLMERE_PROGRAM, {"--headless", "--autoplay"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    for (const auto& log : run.events("log"))
+        EXPECT_EQ(log["text"].get<std::string>().find("cannot "), std::string::npos) << log["text"];
+    int levelsPlayed = 0;
+    for (const auto& e : run.events("echo"))
+        levelsPlayed += e["text"].get<std::string>().rfind("level ", 0) == 0 && e["text"] != "level map";
+    const auto end = run.events("end");
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_EQ(end[0]["class"], "SelectionScene");
+    EXPECT_EQ(end[0]["level"].get<int>(), std::min(levelsPlayed + 1, 9));
+    EXPECT_EQ(run.events("echo").back()["text"], "story played");
+}
+
+} // namespace
