@@ -404,7 +404,10 @@ int runProgram(int argc, char** argv, const std::function<void(SceneRegistry&)>&
                                           : static_cast<std::uint64_t>(SDL_GetPerformanceCounter())));
         if (window) {
             director.setView(engine::View::create("Quillmere", true));
-            desktopHost = std::make_unique<host::DesktopHost>(options.ads, [&quitRequested] { quitRequested = true; });
+            // Autoplay plays as a child would with the ads switched off: nobody is there to
+            // close an advert.
+            desktopHost = std::make_unique<host::DesktopHost>(options.ads && !options.autoplay,
+                                                              [&quitRequested] { quitRequested = true; });
             hostMethods = desktopHost.get();
         }
         director.setHost(hostMethods);
