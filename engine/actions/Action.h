@@ -114,31 +114,34 @@ private:
     float startX_ = 1, startY_ = 1, endX_, endY_;
 };
 
-class RotateBy : public IntervalAction {
-public:
-    static std::shared_ptr<RotateBy> create(double duration, float degrees);
-    RotateBy(double duration, float degrees) : IntervalAction(duration), delta_(degrees) {}
-    void startWithTarget(Node* target) override;
-
+// Turns an angle of the node by a change, adding up with other turns of the same angle.
+class TurnBy : public IntervalAction {
 protected:
+    using Getter = float (Node::*)() const;
+    using Setter = void (Node::*)(float);
+    TurnBy(double duration, float degrees, Getter get, Setter set)
+        : IntervalAction(duration), delta_(degrees), get_(get), set_(set) {}
+    void startWithTarget(Node* target) override;
     void update(float t) override;
 
 private:
     float start_ = 0, last_ = 0, delta_;
+    Getter get_;
+    Setter set_;
+};
+
+// Turns the node clockwise by the given degrees.
+class RotateBy : public TurnBy {
+public:
+    static std::shared_ptr<RotateBy> create(double duration, float degrees);
+    RotateBy(double duration, float degrees);
 };
 
 // Turns the node about its vertical axis (the y angle of a 3D rotation).
-class RotateBy3D : public IntervalAction {
+class RotateBy3D : public TurnBy {
 public:
     static std::shared_ptr<RotateBy3D> create(double duration, float degreesX, float degreesY, float degreesZ);
-    RotateBy3D(double duration, float degreesY) : IntervalAction(duration), delta_(degreesY) {}
-    void startWithTarget(Node* target) override;
-
-protected:
-    void update(float t) override;
-
-private:
-    float start_ = 0, last_ = 0, delta_;
+    RotateBy3D(double duration, float degreesY);
 };
 
 class FadeTo : public IntervalAction {

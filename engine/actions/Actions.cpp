@@ -99,40 +99,33 @@ void ScaleTo::update(float t) {
         target_->setScale(lerp(startX_, endX_, t), lerp(startY_, endY_, t));
 }
 
-// --- RotateBy / RotateBy3D ---------------------------------------------------------------------
+// --- TurnBy: RotateBy / RotateBy3D -------------------------------------------------------------
+
+void TurnBy::startWithTarget(Node* target) {
+    IntervalAction::startWithTarget(target);
+    start_ = last_ = (target->*get_)();
+}
+
+void TurnBy::update(float t) {
+    const float now = (target_->*get_)();
+    if (now != last_)
+        start_ += now - last_;
+    last_ = start_ + delta_ * t;
+    (target_->*set_)(last_);
+}
+
+RotateBy::RotateBy(double duration, float degrees)
+    : TurnBy(duration, degrees, &Node::getRotation, &Node::setRotation) {}
 
 std::shared_ptr<RotateBy> RotateBy::create(double duration, float degrees) {
     return std::make_shared<RotateBy>(duration, degrees);
 }
 
-void RotateBy::startWithTarget(Node* target) {
-    IntervalAction::startWithTarget(target);
-    start_ = last_ = target->getRotation();
-}
-
-void RotateBy::update(float t) {
-    const float now = target_->getRotation();
-    if (now != last_)
-        start_ += now - last_;
-    last_ = start_ + delta_ * t;
-    target_->setRotation(last_);
-}
+RotateBy3D::RotateBy3D(double duration, float degreesY)
+    : TurnBy(duration, degreesY, &Node::getRotationY, &Node::setRotationY) {}
 
 std::shared_ptr<RotateBy3D> RotateBy3D::create(double duration, float, float degreesY, float) {
     return std::make_shared<RotateBy3D>(duration, degreesY);
-}
-
-void RotateBy3D::startWithTarget(Node* target) {
-    IntervalAction::startWithTarget(target);
-    start_ = last_ = target->getRotationY();
-}
-
-void RotateBy3D::update(float t) {
-    const float now = target_->getRotationY();
-    if (now != last_)
-        start_ += now - last_;
-    last_ = start_ + delta_ * t;
-    target_->setRotationY(last_);
 }
 
 // --- FadeTo ------------------------------------------------------------------------------------
