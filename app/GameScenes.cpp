@@ -3,6 +3,8 @@
 #include "scenes/menus/LoadingScene.h"
 #include "scenes/menus/MainScene.h"
 #include "scenes/menus/SelectionScene.h"
+#include "scenes/trip/ReadyScene.h"
+#include "scenes/trip/RoomSettingScene.h"
 
 namespace {
 
@@ -17,6 +19,8 @@ void registerGameScenes(SceneRegistry& registry) {
     add<MainScene>(registry);
     add<LoadingScene>(registry);
     add<SelectionScene>(registry);
+    add<ReadyScene>(registry);
+    add<RoomSettingScene>(registry);
 }
 
 ProgressValues readProgress() { return {SelectionScene::level, LoadingScene::sceneNum}; }
@@ -27,4 +31,5 @@ void resetProgress() {
     SelectionScene::level = 1;
     LoadingScene::sceneNum = 1;
     LoadingScene::currentTime = 12.0f;
+    ReadyScene::i = 0;
 }

@@ -5,6 +5,7 @@
 #include "SelectionScene.h"
 #include "actions/Action.h"
 #include "director/Director.h"
+#include "scenes/trip/ReadyScene.h"
 
 #include <string>
 
@@ -25,6 +26,7 @@ struct Destination {
 };
 constexpr Destination kDestinations[] = {
     {1, &SelectionScene::createScene},
+    {2, &ReadyScene::createScene},
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "LoadingScene.h"
 #include "actions/Action.h"
 #include "director/Director.h"
+#include "scenes/trip/RoomSettingScene.h"
 
 #include <string>
 
@@ -39,7 +40,7 @@ struct LevelTarget {
 
 const LevelTarget& target(int n) {
     static const LevelTarget targets[9] = {
-        {nullptr, 0}, {nullptr, 0}, {nullptr, 2}, {nullptr, 0}, {nullptr, 0},
+        {nullptr, 0}, {nullptr, 0}, {nullptr, 2}, {&RoomSettingScene::createScene, 0}, {nullptr, 0},
         {nullptr, 3}, {nullptr, 0}, {nullptr, 4}, {nullptr, 0},
     };
     return targets[n - 1];
