@@ -3,8 +3,10 @@
 #include "scenes/menus/LoadingScene.h"
 #include "scenes/menus/MainScene.h"
 #include "scenes/menus/SelectionScene.h"
+#include "scenes/trip/ClassroomScene.h"
 #include "scenes/trip/ReadyScene.h"
 #include "scenes/trip/RoomSettingScene.h"
+#include "scenes/trip/TravelSelectionScene.h"
 
 namespace {
 
@@ -19,6 +21,8 @@ void registerGameScenes(SceneRegistry& registry) {
     add<MainScene>(registry);
     add<LoadingScene>(registry);
     add<SelectionScene>(registry);
+    add<ClassroomScene>(registry);
+    add<TravelSelectionScene>(registry);
     add<ReadyScene>(registry);
     add<RoomSettingScene>(registry);
 }

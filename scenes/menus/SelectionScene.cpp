@@ -3,7 +3,9 @@
 #include "LoadingScene.h"
 #include "actions/Action.h"
 #include "director/Director.h"
+#include "scenes/trip/ClassroomScene.h"
 #include "scenes/trip/RoomSettingScene.h"
+#include "scenes/trip/TravelSelectionScene.h"
 
 #include <string>
 
@@ -40,8 +42,15 @@ struct LevelTarget {
 
 const LevelTarget& target(int n) {
     static const LevelTarget targets[9] = {
-        {nullptr, 0}, {nullptr, 0}, {nullptr, 2}, {&RoomSettingScene::createScene, 0}, {nullptr, 0},
-        {nullptr, 3}, {nullptr, 0}, {nullptr, 4}, {nullptr, 0},
+        {&ClassroomScene::createScene, 0},
+        {&TravelSelectionScene::createScene, 0},
+        {nullptr, 2},
+        {&RoomSettingScene::createScene, 0},
+        {nullptr, 0},
+        {nullptr, 3},
+        {nullptr, 0},
+        {nullptr, 4},
+        {nullptr, 0},
     };
     return targets[n - 1];
 }
