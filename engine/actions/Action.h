@@ -117,31 +117,36 @@ private:
 // Turns an angle of the node by a change, adding up with other turns of the same angle.
 class TurnBy : public IntervalAction {
 protected:
-    using Getter = float (Node::*)() const;
-    using Setter = void (Node::*)(float);
-    TurnBy(double duration, float degrees, Getter get, Setter set)
-        : IntervalAction(duration), delta_(degrees), get_(get), set_(set) {}
+    TurnBy(double duration, float degrees) : IntervalAction(duration), delta_(degrees) {}
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    virtual float angle(const Node& node) const = 0;
+    virtual void setAngle(Node& node, float degrees) const = 0;
 
 private:
     float start_ = 0, last_ = 0, delta_;
-    Getter get_;
-    Setter set_;
 };
 
 // Turns the node clockwise by the given degrees.
 class RotateBy : public TurnBy {
 public:
     static std::shared_ptr<RotateBy> create(double duration, float degrees);
-    RotateBy(double duration, float degrees);
+    RotateBy(double duration, float degrees) : TurnBy(duration, degrees) {}
+
+protected:
+    float angle(const Node& node) const override;
+    void setAngle(Node& node, float degrees) const override;
 };
 
 // Turns the node about its vertical axis (the y angle of a 3D rotation).
 class RotateBy3D : public TurnBy {
 public:
     static std::shared_ptr<RotateBy3D> create(double duration, float degreesX, float degreesY, float degreesZ);
-    RotateBy3D(double duration, float degreesY);
+    RotateBy3D(double duration, float degreesY) : TurnBy(duration, degreesY) {}
+
+protected:
+    float angle(const Node& node) const override;
+    void setAngle(Node& node, float degrees) const override;
 };
 
 class FadeTo : public IntervalAction {

@@ -103,26 +103,26 @@ void ScaleTo::update(float t) {
 
 void TurnBy::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
-    start_ = last_ = (target->*get_)();
+    start_ = last_ = angle(*target);
 }
 
 void TurnBy::update(float t) {
-    const float now = (target_->*get_)();
+    const float now = angle(*target_);
     if (now != last_)
         start_ += now - last_;
     last_ = start_ + delta_ * t;
-    (target_->*set_)(last_);
+    setAngle(*target_, last_);
 }
 
-RotateBy::RotateBy(double duration, float degrees)
-    : TurnBy(duration, degrees, &Node::getRotation, &Node::setRotation) {}
+float RotateBy::angle(const Node& node) const { return node.getRotation(); }
+void RotateBy::setAngle(Node& node, float degrees) const { node.setRotation(degrees); }
 
 std::shared_ptr<RotateBy> RotateBy::create(double duration, float degrees) {
     return std::make_shared<RotateBy>(duration, degrees);
 }
 
-RotateBy3D::RotateBy3D(double duration, float degreesY)
-    : TurnBy(duration, degreesY, &Node::getRotationY, &Node::setRotationY) {}
+float RotateBy3D::angle(const Node& node) const { return node.getRotationY(); }
+void RotateBy3D::setAngle(Node& node, float degrees) const { node.setRotationY(degrees); }
 
 std::shared_ptr<RotateBy3D> RotateBy3D::create(double duration, float, float degreesY, float) {
     return std::make_shared<RotateBy3D>(duration, degreesY);
