@@ -41,8 +41,11 @@ struct Rect {
     constexpr float maxX() const { return origin.x + size.width; }
     constexpr float maxY() const { return origin.y + size.height; }
 
-    // Edges count as inside, so a point on a picture's border still hits it.
+    // Edges count as inside, so a point on a picture's border still hits it. A rectangle
+    // without width or height (a page turned edge-on) contains nothing.
     constexpr bool containsPoint(Vec2 p) const {
+        if (size.width <= 0 || size.height <= 0)
+            return false;
         return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY();
     }
     // Touching edges count as overlap. A rectangle without width or height (a page turned

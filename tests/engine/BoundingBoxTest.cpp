@@ -52,6 +52,7 @@ TEST_F(BoundingBox, EdgeOnBoxHitsNothingAndTouchingEdgesOverlap) {
     page->setRotationY(90);
     const Rect edgeOn = page->getBoundingBox();
     EXPECT_FALSE(edgeOn.intersectsRect({150, 50, 100, 50}));
+    EXPECT_FALSE(edgeOn.containsPoint({200, 75})) << "not even on the line it has shrunk to";
     EXPECT_TRUE(Rect(0, 0, 10, 10).intersectsRect({10, 10, 5, 5}));
     EXPECT_TRUE(Rect(0, 0, 10, 10).containsPoint({10, 0}));
     EXPECT_FALSE(Rect(0, 0, 10, 10).containsPoint({10.01f, 0}));
