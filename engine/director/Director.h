@@ -121,6 +121,8 @@ public:
     HostMethods* host() const { return services_.host; }
     void setHost(HostMethods* host) { services_.host = host; }
     RenderBackend* renderer() const { return services_.renderer; }
+    // Draws with another backend from now on (pictures are sent to it when next drawn).
+    void setRenderer(RenderBackend* renderer) { services_.renderer = renderer; }
     ImageCodec* images() const { return services_.images; }
     void setAudioBackend(AudioBackend* backend) { audio_.setBackend(backend); }
     void seed(std::uint64_t seed);

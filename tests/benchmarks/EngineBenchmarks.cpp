@@ -187,3 +187,63 @@ void BM_TitleScreenDrawSoftware(benchmark::State& state) {
 BENCHMARK(BM_TitleScreenDrawSoftware)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// The busiest level scene after a long game: the classroom with its bag open and an item
+// dragged back and forth by 5,000 move events (and released), then one logic frame, and one
+// frame drawn through OpenGL.
+void playClassroomHard(GameHarness& game) {
+    game.start("ClassroomScene");
+    game.seconds(7.5);
+    game.tap(747, 330);
+    game.down(405, 218);
+    for (int i = 0; i < 5000; ++i)
+        game.director().queueInput(
+            {InputEvent::Type::Move, 0, {static_cast<float>(100 + i % 300), static_cast<float>(150 + i % 90)}});
+    game.frames(1);
+    game.up(100, 150);
+    game.seconds(1);
+}
+
+void BM_ClassroomLogicFrameAfterFiveThousandMoves(benchmark::State& state) {
+    GameHarness game;
+    playClassroomHard(game);
+    for (auto _ : state)
+        game.director().runFrame();
+}
+BENCHMARK(BM_ClassroomLogicFrameAfterFiveThousandMoves)->Unit(benchmark::kMicrosecond);
+
+void BM_ClassroomDrawOpenGL(benchmark::State& state) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 960, 640, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Renderer* renderer =
+        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
+    if (!renderer) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    {
+        // The backend outlives the game, whose pictures it holds.
+        platform::SdlRenderBackend backend(renderer);
+        GameHarness game;
+        game.director().setRenderer(&backend);
+        playClassroomHard(game);
+        game.director().drawFrame();
+        for (auto _ : state) {
+            game.director().drawFrame();
+            backend.present();
+        }
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_ClassroomDrawOpenGL)->Unit(benchmark::kMillisecond);
+
+} // namespace
