@@ -1,6 +1,7 @@
 #include "ClassroomScene.h"
 
 #include "actions/Action.h"
+#include "common/Picking.h"
 #include "director/Director.h"
 #include "scenes/menus/SelectionScene.h"
 
@@ -369,7 +370,7 @@ bool ClassroomScene::onTouchBegan(const engine::Touch& touch) {
     const Vec2 point = convertToNodeSpace(touch.getLocation());
     if (isBagOpen) {
         for (const auto& item : tableItems) {
-            if (item->isVisible() && item->getBoundingBox().containsPoint(point) && openBag->isVisible()) {
+            if (isPicked(*item, point) && openBag->isVisible()) {
                 // Another finger takes over: the item it leaves goes back to its desk rather
                 // than staying where that finger was.
                 if (isDragging && selectedItem)
@@ -384,7 +385,7 @@ bool ClassroomScene::onTouchBegan(const engine::Touch& touch) {
             }
         }
     }
-    if (closedBag->isVisible() && closedBag->getBoundingBox().containsPoint(point) && isIntroOver)
+    if (isPicked(*closedBag, point) && isIntroOver)
         openTheBag();
     return true;
 }
@@ -405,7 +406,7 @@ void ClassroomScene::onTouchMoved(const engine::Touch& touch) {
     if (!selectedItem || !isDragging || touch.getId() != draggingTouch_)
         return;
     selectedItem->setPosition(convertToNodeSpace(touch.getLocation()));
-    if (selectedItem->getBoundingBox().intersectsRect(openBag->getBoundingBox())) {
+    if (overlaps(*selectedItem, *openBag)) {
         isDragging = false;
         draggingTouch_ = kNoTouch;
         indicator.hide();

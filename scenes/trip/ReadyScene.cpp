@@ -1,6 +1,7 @@
 #include "ReadyScene.h"
 
 #include "actions/Action.h"
+#include "common/Picking.h"
 #include "director/Director.h"
 #include "scenes/menus/SelectionScene.h"
 
@@ -80,10 +81,6 @@ std::string packedPicture(int n) { return "ReadyScene/suitcase/SuitcaseItems/" +
 
 const ThingRow& thing(int n) { return kThings[n - 1]; }
 
-bool hits(const engine::Sprite& sprite, Vec2 point) {
-    return sprite.isVisible() && sprite.getBoundingBox().containsPoint(point);
-}
-
 } // namespace
 
 bool ReadyScene::init() {
@@ -158,7 +155,7 @@ bool ReadyScene::onTouchBegan(const engine::Touch& touch) {
         return true;
     const Vec2 point = touch.getLocation();
     for (const auto& item : looseItems) {
-        if (hits(*item, point)) {
+        if (isPicked(*item, point)) {
             selectedItem = item;
             isDragging = true;
             isHolding = true;
@@ -178,7 +175,7 @@ void ReadyScene::onTouchMoved(const engine::Touch& touch) {
         if (!selectedItem)
             return;
         const int n = selectedItem->getTag();
-        if (thing(n).owner != s || !selectedItem->getBoundingBox().intersectsRect(suitcase(s)->getBoundingBox()))
+        if (thing(n).owner != s || !overlaps(*selectedItem, *suitcase(s)))
             continue;
         starParticle->setPosition(kSuitcases[s].burst);
         starParticle->resetSystem();

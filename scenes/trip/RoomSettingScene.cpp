@@ -1,6 +1,7 @@
 #include "RoomSettingScene.h"
 
 #include "actions/Action.h"
+#include "common/Picking.h"
 #include "director/Director.h"
 #include "scenes/menus/SelectionScene.h"
 
@@ -82,14 +83,6 @@ bool isTool(int n) { return n == kDuster || n == kMop; }
 std::string buttonPicture(int n) { return "FarmhouseRoomSettingScene/buttons/" + std::to_string(n) + ".png"; }
 std::string thingPicture(int n) { return "FarmhouseRoomSettingScene/RoomThings/" + std::to_string(n) + ".png"; }
 std::string firePicture(int n) { return "FarmhouseRoomSettingScene/RoomThings/fire/" + std::to_string(n) + ".png"; }
-
-bool hits(const engine::Sprite& sprite, Vec2 point) {
-    return sprite.isVisible() && sprite.getBoundingBox().containsPoint(point);
-}
-
-bool overlaps(const engine::Sprite& a, const engine::Sprite& b) {
-    return a.getBoundingBox().intersectsRect(b.getBoundingBox());
-}
 
 void putAway(engine::Sprite& sprite) {
     sprite.setLocalZOrder(kGoneZ);
@@ -195,7 +188,7 @@ bool RoomSettingScene::init() {
 bool RoomSettingScene::onTouchBegan(const engine::Touch& touch) {
     const Vec2 point = touch.getLocation();
 
-    if (hits(*closedWindow, point) && !isWindowOpen) {
+    if (isPicked(*closedWindow, point) && !isWindowOpen) {
         openWindow->setVisible(true);
         closedWindow->setVisible(false);
         starParticle->setPosition(kWindowPosition);
@@ -207,14 +200,14 @@ bool RoomSettingScene::onTouchBegan(const engine::Touch& touch) {
     if (!isBusy && isWindowOpen) {
         const bool furnishing = isFurnishingPhase();
         for (int n = 1; n <= kPieceCount; ++n)
-            if (hits(button(n), point) && (furnishing ? !isTool(n) : isTool(n)))
+            if (isPicked(button(n), point) && (furnishing ? !isTool(n) : isTool(n)))
                 takeFromTray(n);
     }
 
     const std::span<const int> candidates =
         isFurnishingPhase() ? std::span<const int>(kFurnishings) : std::span<const int>(kTools);
     for (int n : candidates) {
-        if (hits(piece(n), point)) {
+        if (isPicked(piece(n), point)) {
             piece(n).setTag(n);
             isDragging = true;
             break;
