@@ -138,28 +138,42 @@ void BM_DrawFrameSoftwareRenderer(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawFrameSoftwareRenderer)->Unit(benchmark::kMillisecond);
 
-// The window's path: SDL's OpenGL renderer (Mesa's llvmpipe where there is no GPU), drawn into
-// a hidden window of the offscreen video driver.
+// The window's path: SDL's OpenGL renderer (Mesa's llvmpipe where there is no GPU), drawing
+// into a hidden window of the offscreen video driver.
+class OffscreenOpenGL {
+public:
+    OffscreenOpenGL() {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            return;
+        window_ = SDL_CreateWindow("bench", 0, 0, 960, 640, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (window_)
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    }
+    ~OffscreenOpenGL() {
+        if (renderer_)
+            SDL_DestroyRenderer(renderer_);
+        if (window_)
+            SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    OffscreenOpenGL(const OffscreenOpenGL&) = delete;
+    OffscreenOpenGL& operator=(const OffscreenOpenGL&) = delete;
+    SDL_Renderer* renderer() const { return renderer_; }
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+};
+
 void BM_DrawFrameOpenGL(benchmark::State& state) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    OffscreenOpenGL gl;
+    if (!gl.renderer()) {
         state.SkipWithError(SDL_GetError());
         return;
     }
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 960, 640, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_Renderer* renderer =
-        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
-    if (!renderer) {
-        state.SkipWithError(SDL_GetError());
-        if (window)
-            SDL_DestroyWindow(window);
-        return;
-    }
-    drawThreeHundredSprites(state, renderer);
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    drawThreeHundredSprites(state, gl.renderer());
 }
 BENCHMARK(BM_DrawFrameOpenGL)->Unit(benchmark::kMillisecond);
 
@@ -215,34 +229,21 @@ void BM_ClassroomLogicFrameAfterFiveThousandMoves(benchmark::State& state) {
 BENCHMARK(BM_ClassroomLogicFrameAfterFiveThousandMoves)->Unit(benchmark::kMicrosecond);
 
 void BM_ClassroomDrawOpenGL(benchmark::State& state) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    OffscreenOpenGL gl;
+    if (!gl.renderer()) {
         state.SkipWithError(SDL_GetError());
         return;
     }
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 960, 640, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_Renderer* renderer =
-        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
-    if (!renderer) {
-        state.SkipWithError(SDL_GetError());
-        return;
-    }
-    {
-        // The backend outlives the game, whose pictures it holds.
-        platform::SdlRenderBackend backend(renderer);
-        GameHarness game;
-        game.director().setRenderer(&backend);
-        playClassroomHard(game);
+    // The backend outlives the game, whose pictures it holds.
+    platform::SdlRenderBackend backend(gl.renderer());
+    GameHarness game;
+    game.director().setRenderer(&backend);
+    playClassroomHard(game);
+    game.director().drawFrame();
+    for (auto _ : state) {
         game.director().drawFrame();
-        for (auto _ : state) {
-            game.director().drawFrame();
-            backend.present();
-        }
+        backend.present();
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 BENCHMARK(BM_ClassroomDrawOpenGL)->Unit(benchmark::kMillisecond);
 

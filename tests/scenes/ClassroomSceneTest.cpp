@@ -17,14 +17,6 @@ constexpr double kIntroSeconds = 7;
 
 ClassroomScene* classroom(GameHarness& game) { return dynamic_cast<ClassroomScene*>(game.layer()); }
 
-std::size_t countEffects(const std::vector<nlohmann::json>& events, const std::string& file) {
-    std::size_t n = 0;
-    for (const auto& e : events)
-        if (e["op"] == "play" && e["file"] == file)
-            ++n;
-    return n;
-}
-
 // The classroom with the intro over and the bag opened by a tap.
 ClassroomScene* openedClassroom(GameHarness& game) {
     game.start("ClassroomScene");
@@ -162,7 +154,7 @@ TEST(ClassroomScene, WhereItemsOverlapTheLowerNumberIsPicked) {
         EXPECT_EQ(c->selectedItem, lower);
         EXPECT_TRUE(c->isDragging);
         EXPECT_EQ(lower->getLocalZOrder(), 10);
-        EXPECT_EQ(countEffects(game.eventsSince(mark, "effect"), "Sounds/click.mp3"), 1u);
+        EXPECT_EQ(GameHarness::countEffects(game.eventsSince(mark, "effect"), "Sounds/click.mp3"), 1u);
         EXPECT_TRUE(c->indicator.getIndicator()->isVisible()) << "the hand points at the bag while dragging";
     }
 }
@@ -219,7 +211,7 @@ TEST(ClassroomScene, AnItemDropsAsSoonAsItTouchesTheBag) {
     EXPECT_FALSE(c->isDragging);
     EXPECT_EQ(c->selectedItem, nullptr);
     EXPECT_EQ(c->placedCount, 1);
-    EXPECT_EQ(countEffects(game.eventsSince(mark, "effect"), "Sounds/sparkle.mp3"), 1u);
+    EXPECT_EQ(GameHarness::countEffects(game.eventsSince(mark, "effect"), "Sounds/sparkle.mp3"), 1u);
     EXPECT_TRUE(c->starParticle->isActive());
     EXPECT_FALSE(c->indicator.getIndicator()->isVisible());
 

@@ -20,14 +20,6 @@ constexpr double kTurnSeconds = 2;
 
 TravelSelectionScene* travel(GameHarness& game) { return dynamic_cast<TravelSelectionScene*>(game.layer()); }
 
-std::size_t countEffects(const std::vector<nlohmann::json>& events, const std::string& file) {
-    std::size_t n = 0;
-    for (const auto& e : events)
-        if (e["op"] == "play" && e["file"] == file)
-            ++n;
-    return n;
-}
-
 // Which caption shows: exactly one of them must.
 std::string caption(TravelSelectionScene& t) {
     std::string shown;
@@ -85,8 +77,8 @@ TEST(TravelSelectionScene, VillageThenSeasideTurnAwayAndTheFarmIsChosen) {
         auto mark = game.mark();
         game.tap(kPage.x, kPage.y);
         auto effects = game.eventsSince(mark, "effect");
-        EXPECT_EQ(countEffects(effects, "Sounds/click.mp3"), 1u);
-        EXPECT_EQ(countEffects(effects, "Sounds/sparkle.mp3"), 1u);
+        EXPECT_EQ(GameHarness::countEffects(effects, "Sounds/click.mp3"), 1u);
+        EXPECT_EQ(GameHarness::countEffects(effects, "Sounds/sparkle.mp3"), 1u);
         EXPECT_TRUE(t->starParticle->isActive());
         EXPECT_EQ(caption(*t), "seaside");
         EXPECT_EQ(t->seasidePage->getRotationY(), 0);
@@ -99,7 +91,7 @@ TEST(TravelSelectionScene, VillageThenSeasideTurnAwayAndTheFarmIsChosen) {
 
         mark = game.mark();
         game.tap(kPage.x, kPage.y);
-        EXPECT_EQ(countEffects(game.eventsSince(mark, "effect"), "Sounds/click.mp3"), 1u);
+        EXPECT_EQ(GameHarness::countEffects(game.eventsSince(mark, "effect"), "Sounds/click.mp3"), 1u);
         EXPECT_EQ(caption(*t), "farm");
         EXPECT_GT(t->seasidePage->getRotationY(), 0);
         EXPECT_EQ(t->farmPage->getRotationY(), 0);
@@ -110,8 +102,8 @@ TEST(TravelSelectionScene, VillageThenSeasideTurnAwayAndTheFarmIsChosen) {
         mark = game.mark();
         game.tap(kPage.x, kPage.y);
         effects = game.eventsSince(mark, "effect");
-        EXPECT_EQ(countEffects(effects, "Sounds/click.mp3"), 1u);
-        EXPECT_EQ(countEffects(effects, "Sounds/sparkle.mp3"), 1u);
+        EXPECT_EQ(GameHarness::countEffects(effects, "Sounds/click.mp3"), 1u);
+        EXPECT_EQ(GameHarness::countEffects(effects, "Sounds/sparkle.mp3"), 1u);
         EXPECT_TRUE(t->choiceTick->isVisible());
         EXPECT_EQ(caption(*t), "farm");
         EXPECT_EQ(SelectionScene::level, before) << "nothing written before the wait";
@@ -154,8 +146,8 @@ TEST(TravelSelectionScene, APageTappedAgainWhileTurningRunsItsStepAgainAndStillE
         const auto mark = game.mark();
         game.tap(kPage.x, kPage.y);
         const auto effects = game.eventsSince(mark, "effect");
-        EXPECT_EQ(countEffects(effects, "Sounds/click.mp3"), 1u);
-        EXPECT_EQ(countEffects(effects, "Sounds/sparkle.mp3"), 1u);
+        EXPECT_EQ(GameHarness::countEffects(effects, "Sounds/click.mp3"), 1u);
+        EXPECT_EQ(GameHarness::countEffects(effects, "Sounds/sparkle.mp3"), 1u);
         EXPECT_TRUE(t->starParticle->isActive()) << "the burst restarts";
         EXPECT_EQ(caption(*t), p.captionAfter);
 
@@ -205,8 +197,8 @@ TEST(TravelSelectionScene, RepeatedFarmTapsEnterTheLevelMapOnceTwoSecondsAfterTh
         EXPECT_TRUE(t->starParticle->isActive());
     }
     const auto effects = game.eventsSince(mark, "effect");
-    EXPECT_EQ(countEffects(effects, "Sounds/click.mp3"), 4u);
-    EXPECT_EQ(countEffects(effects, "Sounds/sparkle.mp3"), 4u);
+    EXPECT_EQ(GameHarness::countEffects(effects, "Sounds/click.mp3"), 4u);
+    EXPECT_EQ(GameHarness::countEffects(effects, "Sounds/sparkle.mp3"), 4u);
 
     game.seconds(6);
     EXPECT_EQ(game.runningClass(), "SelectionScene");

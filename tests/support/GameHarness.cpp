@@ -148,6 +148,14 @@ std::vector<nlohmann::json> GameHarness::eventsSince(std::size_t mark, const std
     return out;
 }
 
+std::size_t GameHarness::countEffects(const std::vector<nlohmann::json>& effectEvents, const std::string& file) {
+    std::size_t n = 0;
+    for (const auto& e : effectEvents)
+        if (e["op"] == "play" && e["file"] == file)
+            ++n;
+    return n;
+}
+
 engine::Node* GameHarness::findByAsset(const std::string& asset, int occurrence) {
     auto all = allByAsset(asset);
     return occurrence < static_cast<int>(all.size()) ? all[static_cast<std::size_t>(occurrence)] : nullptr;

@@ -61,6 +61,9 @@ public:
     std::size_t mark() { return events().size(); }
     std::vector<nlohmann::json> eventsSince(std::size_t mark, const std::string& kind = {});
 
+    // How many of these effect events play the file.
+    static std::size_t countEffects(const std::vector<nlohmann::json>& effectEvents, const std::string& file);
+
     // First node in draw order showing the asset, in the running scene, or nullptr.
     engine::Node* findByAsset(const std::string& asset, int occurrence = 0);
     std::vector<engine::Node*> allByAsset(const std::string& asset);
