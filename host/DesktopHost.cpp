@@ -210,13 +210,19 @@ void DesktopHost::passGate() {
 }
 
 bool DesktopHost::onKey(int code) {
-    // While one of the host's windows is up, the back key closes it and the game sees nothing.
-    if (code != kBackKey || !(exitShown_ || gateShown_))
-        return exitShown_ || gateShown_ || advertShowing_;
-    if (exitShown_)
-        answerExit(false);
-    else
-        cancelGate();
+    // While one of the host's windows is up the game sees no key; the back key closes the
+    // window, as it closes an advert or a dialog on a phone.
+    const bool hostWindowUp = exitShown_ || gateShown_ || advertShowing_;
+    if (!hostWindowUp)
+        return false;
+    if (code == kBackKey) {
+        if (exitShown_)
+            answerExit(false);
+        else if (gateShown_)
+            cancelGate();
+        else
+            closeAdvert();
+    }
     return true;
 }
 

@@ -81,6 +81,15 @@ TEST_F(Desktop, AdvertShowsOnceLoadedAndClosesWithTheCross) {
     EXPECT_EQ(HostBridge::callBoolean("isInterstialClosed"), std::optional<bool>(true));
     HostBridge::call("showAdmobInterstitial");
     EXPECT_FALSE(desktop->advertShowing()) << "a closed advert does not come back";
+
+    HostBridge::call("requestNewInterstitial");
+    frames(61);
+    HostBridge::call("showAdmobInterstitial");
+    ASSERT_TRUE(desktop->advertShowing());
+    director().queueInput({engine::InputEvent::Type::Key, 6, {}});
+    frames(1);
+    EXPECT_FALSE(desktop->advertShowing()) << "the back key closes the advert";
+    EXPECT_EQ(HostBridge::callBoolean("isInterstialClosed"), std::optional<bool>(true));
 }
 
 TEST_F(Desktop, ExitDialogAsksAndTheBackKeyClosesIt) {
