@@ -2,6 +2,7 @@
 
 #include "math/Geometry.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -193,44 +194,53 @@ private:
     bool done_ = false;
 };
 
-class Sequence : public Action {
+// An action made of other actions: it keeps them, hands a stop on to them and knows its length.
+template <class Derived>
+class ActionGroup : public Action {
 public:
-    static std::shared_ptr<Sequence> create(std::vector<ActionPtr> actions);
+    static std::shared_ptr<Derived> create(std::vector<ActionPtr> actions) {
+        actions.erase(std::remove(actions.begin(), actions.end(), nullptr), actions.end());
+        return std::make_shared<Derived>(std::move(actions));
+    }
     template <class... A>
-    static std::shared_ptr<Sequence> create(A... actions) {
+    static std::shared_ptr<Derived> create(A... actions) {
         return create(std::vector<ActionPtr>{std::move(actions)...});
     }
-    explicit Sequence(std::vector<ActionPtr> actions);
-    void startWithTarget(Node* target) override;
-    void markRemoved() override;
-    double step(double dt) override;
-    bool isDone() const override { return index_ >= actions_.size(); }
-    double duration() const override;
+    void markRemoved() override {
+        Action::markRemoved();
+        for (auto& a : actions_)
+            a->markRemoved();
+    }
+    double duration() const override { return duration_; }
+
+protected:
+    ActionGroup(std::vector<ActionPtr> actions, double duration) : actions_(std::move(actions)), duration_(duration) {}
+    std::vector<ActionPtr> actions_;
 
 private:
-    std::vector<ActionPtr> actions_;
-    double duration_ = 0;
+    double duration_;
+};
+
+// Runs its actions one after another.
+class Sequence : public ActionGroup<Sequence> {
+public:
+    explicit Sequence(std::vector<ActionPtr> actions);
+    void startWithTarget(Node* target) override;
+    double step(double dt) override;
+    bool isDone() const override { return index_ >= actions_.size(); }
+
+private:
     std::size_t index_ = 0;
     bool currentStarted_ = false;
 };
 
-class Spawn : public Action {
+// Runs its actions together; it lasts as long as the longest.
+class Spawn : public ActionGroup<Spawn> {
 public:
-    static std::shared_ptr<Spawn> create(std::vector<ActionPtr> actions);
-    template <class... A>
-    static std::shared_ptr<Spawn> create(A... actions) {
-        return create(std::vector<ActionPtr>{std::move(actions)...});
-    }
     explicit Spawn(std::vector<ActionPtr> actions);
     void startWithTarget(Node* target) override;
-    void markRemoved() override;
     double step(double dt) override;
     bool isDone() const override;
-    double duration() const override;
-
-private:
-    std::vector<ActionPtr> actions_;
-    double duration_ = 0;
 };
 
 // Runs its action a number of times (forever when times is 0 via RepeatForever), restarting it

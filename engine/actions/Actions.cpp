@@ -172,15 +172,25 @@ double CallFunc::step(double dt) {
 
 // --- Sequence ----------------------------------------------------------------------------------
 
-std::shared_ptr<Sequence> Sequence::create(std::vector<ActionPtr> actions) {
-    actions.erase(std::remove(actions.begin(), actions.end(), nullptr), actions.end());
-    return std::make_shared<Sequence>(std::move(actions));
+namespace {
+
+double totalLength(const std::vector<ActionPtr>& actions) {
+    double total = 0;
+    for (const auto& a : actions)
+        total += a->duration();
+    return total;
 }
 
-Sequence::Sequence(std::vector<ActionPtr> actions) : actions_(std::move(actions)) {
-    for (const auto& a : actions_)
-        duration_ += a->duration();
+double longestLength(const std::vector<ActionPtr>& actions) {
+    double longest = 0;
+    for (const auto& a : actions)
+        longest = std::max(longest, a->duration());
+    return longest;
 }
+
+} // namespace
+
+Sequence::Sequence(std::vector<ActionPtr> actions) : ActionGroup(actions, totalLength(actions)) {}
 
 void Sequence::startWithTarget(Node* target) {
     Action::startWithTarget(target);
@@ -211,25 +221,9 @@ double Sequence::step(double dt) {
     return left;
 }
 
-void Sequence::markRemoved() {
-    Action::markRemoved();
-    for (auto& a : actions_)
-        a->markRemoved();
-}
-
-double Sequence::duration() const { return duration_; }
-
 // --- Spawn -------------------------------------------------------------------------------------
 
-std::shared_ptr<Spawn> Spawn::create(std::vector<ActionPtr> actions) {
-    actions.erase(std::remove(actions.begin(), actions.end(), nullptr), actions.end());
-    return std::make_shared<Spawn>(std::move(actions));
-}
-
-Spawn::Spawn(std::vector<ActionPtr> actions) : actions_(std::move(actions)) {
-    for (const auto& a : actions_)
-        duration_ = std::max(duration_, a->duration());
-}
+Spawn::Spawn(std::vector<ActionPtr> actions) : ActionGroup(actions, longestLength(actions)) {}
 
 void Spawn::startWithTarget(Node* target) {
     Action::startWithTarget(target);
@@ -254,17 +248,9 @@ double Spawn::step(double dt) {
     return isDone() ? left : 0;
 }
 
-void Spawn::markRemoved() {
-    Action::markRemoved();
-    for (auto& a : actions_)
-        a->markRemoved();
-}
-
 bool Spawn::isDone() const {
     return std::all_of(actions_.begin(), actions_.end(), [](const ActionPtr& a) { return a->isDone(); });
 }
-
-double Spawn::duration() const { return duration_; }
 
 // --- Repeat ------------------------------------------------------------------------------------
 
