@@ -21,11 +21,6 @@ TextureId Texture::handle(RenderBackend& backend) {
     return id_;
 }
 
-void Texture::dropBackend() {
-    backend_ = nullptr;
-    id_ = 0;
-}
-
 Image Texture::placeholderImage() {
     constexpr int kSize = 64;
     constexpr int kCell = 16;

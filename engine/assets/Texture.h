@@ -24,8 +24,6 @@ public:
 
     // The backend texture, uploaded on first use.
     TextureId handle(RenderBackend& backend);
-    // Forgets the backend copy (the backend is going away); keeps nothing else.
-    void dropBackend();
 
     static Image placeholderImage();
 

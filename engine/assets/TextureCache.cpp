@@ -44,9 +44,4 @@ void TextureCache::purge() {
     }
 }
 
-void TextureCache::dropBackend() {
-    for (auto& [name, texture] : textures_)
-        texture->dropBackend();
-}
-
 } // namespace engine

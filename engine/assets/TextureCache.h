@@ -25,7 +25,6 @@ public:
     std::size_t size() const { return textures_.size(); }
     void purge();
     void clear() { textures_.clear(); }
-    void dropBackend();
 
 private:
     const AssetPaths& paths_;

@@ -22,7 +22,6 @@ void Trace::write(const TraceEvent& event) {
     }
     line += "}\n";
     *out_ << line;
-    ++lines_;
     if (flush_)
         out_->flush();
 }

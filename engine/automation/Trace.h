@@ -45,14 +45,12 @@ public:
     }
     void write(const TraceEvent& event);
     void flush();
-    std::uint64_t linesWritten() const { return lines_; }
 
 private:
     std::ostream* out_ = nullptr;
     bool flush_ = false;
     std::uint64_t frame_ = 0;
     double seconds_ = 0;
-    std::uint64_t lines_ = 0;
 };
 
 } // namespace engine

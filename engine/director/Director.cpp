@@ -111,8 +111,6 @@ void Director::log(const std::string& text) {
         std::cerr << text << std::endl;
 }
 
-Scene* Director::currentScene() const { return transition_ ? transition_->incoming().get() : running_.get(); }
-
 void Director::traceRunning(const Scene& scene) { trace_.write(TraceEvent("running").add("class", scene.className())); }
 
 void Director::runWithScene(const std::shared_ptr<Scene>& scene) { replaceScene(scene, TransitionKind::None, 0); }

@@ -80,8 +80,6 @@ public:
     void replaceScene(const std::shared_ptr<Scene>& scene, TransitionKind transition = TransitionKind::None,
                       double duration = 0);
     Scene* getRunningScene() const { return running_.get(); }
-    // The scene the game is in: the incoming one during a transition.
-    Scene* currentScene() const;
     bool isTransitioning() const { return transition_ != nullptr; }
 
     // The frame loop stops in the background (no actions, timers, drawing).

@@ -27,8 +27,6 @@ public:
     // Forgets every touch in flight: their later moves and releases reach nobody.
     void cancelClaims() { claims_.clear(); }
 
-    std::size_t touchListenerCount() const { return touch_.size(); }
-
 private:
     struct TouchEntry {
         std::weak_ptr<Node> node;

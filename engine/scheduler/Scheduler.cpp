@@ -59,7 +59,6 @@ bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
 
 void Scheduler::update(double dt) {
     ++step_;
-    updating_ = true;
     const std::size_t count = timers_.size();
     for (std::size_t i = 0; i < count; ++i) {
         std::shared_ptr<Timer> timer = timers_[i];
@@ -87,14 +86,8 @@ void Scheduler::update(double dt) {
                 break;
         }
     }
-    updating_ = false;
     timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const auto& t) { return t->cancelled; }),
                   timers_.end());
-}
-
-std::size_t Scheduler::timerCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(timers_.begin(), timers_.end(), [](const auto& t) { return !t->cancelled; }));
 }
 
 } // namespace engine

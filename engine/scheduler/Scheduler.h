@@ -25,7 +25,6 @@ public:
     bool isScheduled(const Node* target, const std::string& key) const;
 
     void update(double dt);
-    std::size_t timerCount() const;
 
 private:
     struct Timer {
@@ -42,7 +41,6 @@ private:
 
     std::vector<std::shared_ptr<Timer>> timers_;
     std::uint64_t step_ = 0;
-    bool updating_ = false;
 };
 
 } // namespace engine
