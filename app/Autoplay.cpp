@@ -1,8 +1,11 @@
 #include "Autoplay.h"
 
+#include "common/Levels.h"
+#include "director/Director.h"
+#include "scenes/menus/SelectionScene.h"
+
 #include <cstddef>
 #include <sstream>
-#include <string>
 #include <string_view>
 
 struct EmbeddedText {
@@ -14,54 +17,44 @@ extern const std::size_t kLevelWalkthroughs_count;
 
 namespace {
 
-// How each level is entered from the level map: the button to tap, the scene its walkthrough
-// starts in, and how long the way in takes (a 2 s fade; levels 3, 6 and 8 pass through the
-// loading screen's 12 s countdown and its 1 s fade as well).
-struct Level {
-    int number;
-    const char* scene;
-    float buttonX, buttonY;
-    double entrySeconds;
-};
+// The title drops in; play; the loading screen counts down (no advert closes it early) and
+// fades to the level map.
+constexpr const char* kTitleLines[] = {"echo title screen", "wait 1", "tap 791 177"};
+// How long the way to a scene may take: the loading screen's 12 s countdown, its fade and the
+// level map's fade, with room to spare.
+constexpr int kMostFramesToWait = 60 * 30;
 
-constexpr Level kLevels[] = {
-    {1, "ClassroomScene", 117.5f, 114, 2.2},
-    {2, "TravelSelectionScene", 843.4f, 110, 2.2},
-    {3, "ReadyScene", 532.4f, 141, 15.4},
-    {4, "RoomSettingScene", 808.7f, 302, 2.2},
-    {5, "TrackterCleaningScene", 550.1f, 338, 2.2},
-    {6, "ShopScene", 328.7f, 329, 15.4},
-    {7, "PlantingScene", 103.9f, 428, 2.2},
-    {8, "CowWashScene", 480, 517, 15.4},
-    {9, "CakeScene", 751.3f, 501, 2.2},
-};
-
-// The value of a "# key: value" header line of a walkthrough, or empty.
-std::string header(std::string_view text, std::string_view key) {
-    std::istringstream in{std::string(text)};
-    const std::string prefix = "# " + std::string(key) + ":";
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(prefix, 0) == 0) {
-            std::string value = line.substr(prefix.size());
-            const auto first = value.find_first_not_of(' ');
-            return first == std::string::npos ? std::string() : value.substr(first);
-        }
-    }
-    return {};
-}
-
-// The level's own walkthrough: the one that starts in its scene with nothing opened before.
-const char* walkthroughFor(const Level& level) {
-    for (std::size_t i = 0; i < kLevelWalkthroughs_count; ++i) {
-        const std::string_view text = kLevelWalkthroughs[i].text ? kLevelWalkthroughs[i].text : "";
-        if (header(text, "start") == level.scene && header(text, "level").empty())
+const char* walkthroughText(const char* name) {
+    if (!name)
+        return nullptr;
+    const std::string file = std::string(name) + ".script";
+    for (std::size_t i = 0; i < kLevelWalkthroughs_count; ++i)
+        if (kLevelWalkthroughs[i].name && file == kLevelWalkthroughs[i].name)
             return kLevelWalkthroughs[i].text;
-    }
     return nullptr;
 }
 
-// The touches of a walkthrough without its screenshots and dumps.
-std::string touchesOf(const char* walkthrough) {
+std::string runningClass() {
+    engine::Scene* scene = engine::Director::get().getRunningScene();
+    return scene && !engine::Director::get().isTransitioning() ? scene->className() : std::string();
+}
+
+SelectionScene* runningLevelMap() {
+    engine::Scene* scene = engine::Director::get().getRunningScene();
+    if (!scene || engine::Director::get().isTransitioning() || scene->getChildren().empty())
+        return nullptr;
+    return dynamic_cast<SelectionScene*>(scene->getChildren().front().get());
+}
+
+std::string number(double value) {
+    std::ostringstream s;
+    s << value;
+    return s.str();
+}
+
+} // namespace
+
+std::string walkthroughTouches(const std::string& walkthrough) {
     std::istringstream in(walkthrough);
     std::string out;
     for (std::string line; std::getline(in, line);) {
@@ -75,27 +68,81 @@ std::string touchesOf(const char* walkthrough) {
     return out;
 }
 
-std::string number(double value) {
-    std::ostringstream s;
-    s << value;
-    return s.str();
+std::optional<std::string> Autoplay::nextLine() {
+    while (lines_.empty()) {
+        switch (stage_) {
+        case Stage::Title:
+            lines_.insert(lines_.end(), std::begin(kTitleLines), std::end(kTitleLines));
+            stage_ = Stage::NextLevel;
+            break;
+        case Stage::NextLevel:
+            planNextLevel();
+            break;
+        case Stage::TapButton:
+            tapButton();
+            break;
+        case Stage::Entering:
+            waitForEntry();
+            break;
+        case Stage::Done:
+            return std::nullopt;
+        }
+    }
+    std::string line = lines_.front();
+    lines_.pop_front();
+    return line;
 }
 
-} // namespace
-
-std::string autoplayScript() {
-    // The title drops in; play; the loading screen counts down (no advert closes it early) and
-    // fades to the level map.
-    std::string script = "echo title screen\nwait 1\ntap 791 177\nwait 15.5\necho level map\n";
-    for (const Level& level : kLevels) {
-        const char* walkthrough = walkthroughFor(level);
-        if (!walkthrough)
-            break; // the story goes as far as the levels the game has
-        script += "echo level " + std::to_string(level.number) + "\n";
-        script += "tap " + number(level.buttonX) + " " + number(level.buttonY) + "\n";
-        script += "wait " + number(level.entrySeconds) + "\n";
-        script += touchesOf(walkthrough);
+void Autoplay::planNextLevel() {
+    const LevelRow* row = levels::find(level_ + 1);
+    if (!row || !row->scene.create || !walkthroughText(row->walkthrough)) {
+        // The story goes as far as the levels the game has.
+        lines_.insert(lines_.end(), {"echo story played", "wait 1"});
+        stage_ = Stage::Done;
+        return;
     }
-    script += "echo story played\nwait 1\n";
-    return script;
+    ++level_;
+    framesWaited_ = 0;
+    stage_ = Stage::TapButton;
+}
+
+void Autoplay::tapButton() {
+    SelectionScene* map = runningLevelMap();
+    if (!map || map->levelButtons.size() < static_cast<std::size_t>(level_)) {
+        if (!waitAFrame()) {
+            lines_.push_back("echo autoplay stopped: the level map did not come back before level " +
+                             std::to_string(level_));
+            stage_ = Stage::Done;
+        }
+        return;
+    }
+    if (level_ == 1)
+        lines_.push_back("echo level map");
+    const engine::Vec2 at = map->levelButtons[static_cast<std::size_t>(level_ - 1)]->getPosition();
+    lines_.push_back("echo level " + std::to_string(level_));
+    lines_.push_back("tap " + number(at.x) + " " + number(at.y));
+    framesWaited_ = 0;
+    stage_ = Stage::Entering;
+}
+
+void Autoplay::waitForEntry() {
+    const LevelRow* row = levels::find(level_);
+    if (runningClass() != row->scene.className) {
+        if (!waitAFrame()) {
+            lines_.push_back("echo autoplay stopped: level " + std::to_string(level_) + " did not start");
+            stage_ = Stage::Done;
+        }
+        return;
+    }
+    std::istringstream touches(walkthroughTouches(walkthroughText(row->walkthrough)));
+    for (std::string line; std::getline(touches, line);)
+        lines_.push_back(line);
+    stage_ = Stage::NextLevel;
+}
+
+bool Autoplay::waitAFrame() {
+    if (++framesWaited_ > kMostFramesToWait)
+        return false;
+    lines_.push_back("frames 1");
+    return true;
 }

@@ -1,12 +1,10 @@
 #include "SceneRegistry.h"
 
+#include "common/Levels.h"
 #include "scenes/menus/LoadingScene.h"
 #include "scenes/menus/MainScene.h"
 #include "scenes/menus/SelectionScene.h"
-#include "scenes/trip/ClassroomScene.h"
 #include "scenes/trip/ReadyScene.h"
-#include "scenes/trip/RoomSettingScene.h"
-#include "scenes/trip/TravelSelectionScene.h"
 
 namespace {
 
@@ -15,16 +13,21 @@ void add(SceneRegistry& registry) {
     registry.add(std::string(Scene::kValues.className), &Scene::createScene);
 }
 
+void add(SceneRegistry& registry, const LevelRow::SceneEntry& entry) {
+    if (entry.className && entry.create)
+        registry.add(entry.className, entry.create);
+}
+
 } // namespace
 
 void registerGameScenes(SceneRegistry& registry) {
     add<MainScene>(registry);
     add<LoadingScene>(registry);
     add<SelectionScene>(registry);
-    add<ClassroomScene>(registry);
-    add<TravelSelectionScene>(registry);
-    add<ReadyScene>(registry);
-    add<RoomSettingScene>(registry);
+    for (const LevelRow& row : levels::all()) {
+        add(registry, row.scene);
+        add(registry, row.nextScene);
+    }
 }
 
 ProgressValues readProgress() { return {SelectionScene::level, LoadingScene::sceneNum}; }

@@ -326,10 +326,6 @@ int runProgram(int argc, char** argv, const std::function<void(SceneRegistry&)>&
             return kExitUsage;
         }
     }
-    if (options.autoplay && !engine::ScriptParser::parse(autoplayScript(), "autoplay", commands, error)) {
-        std::cerr << error << "\n";
-        return kExitFailure;
-    }
 
     std::ofstream traceFile;
     std::ostream* traceOut = nullptr;
@@ -429,10 +425,13 @@ int runProgram(int argc, char** argv, const std::function<void(SceneRegistry&)>&
                              options.shots.empty() ? fs::path(".") : fs::path(options.shots));
         engine::ScriptRunner runner(target, director.trace(), director.getAnimationInterval());
         std::unique_ptr<StdinLines> stdinLines;
+        Autoplay autoplay;
         const bool scripted = !options.script.empty() || options.autoplay;
         if (liveScript) {
             stdinLines = std::make_unique<StdinLines>();
             runner.setLineSource([&](bool wait) { return stdinLines->next(wait); }, "-");
+        } else if (options.autoplay) {
+            runner.setLineSource([&](bool) { return autoplay.nextLine(); }, "autoplay");
         } else {
             runner.setCommands(commands);
         }

@@ -33,14 +33,15 @@ void Button::onEnter() {
     listener_->onTouchBegan = [this](const Touch& touch) {
         if (!enabled_ || !visibleInTree() || !hit(touch.getLocation()))
             return false;
-        pressed_ = true;
+        // A button that does nothing (no handler yet) keeps its look under the finger.
+        pressed_ = static_cast<bool>(handler_);
         auto keep = shared_from_this();
         if (handler_)
             handler_(this, Phase::Began);
         return true;
     };
     listener_->onTouchMoved = [this](const Touch& touch) {
-        pressed_ = hit(touch.getLocation());
+        pressed_ = handler_ && hit(touch.getLocation());
         auto keep = shared_from_this();
         if (handler_)
             handler_(this, Phase::Moved);

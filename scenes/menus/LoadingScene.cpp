@@ -4,8 +4,8 @@
 #include "MainScene.h"
 #include "SelectionScene.h"
 #include "actions/Action.h"
+#include "common/Levels.h"
 #include "director/Director.h"
-#include "scenes/trip/ReadyScene.h"
 
 #include <string>
 
@@ -17,32 +17,25 @@ namespace {
 constexpr const char* kTick = "changeTime";
 constexpr double kLeaveSeconds = 1;
 
-// The scene for each value of sceneNum. A level whose scene is not part of the game yet has
-// no entry; its button on the level map is not wired either.
-using Factory = std::shared_ptr<engine::Scene> (*)();
-struct Destination {
-    int sceneNum;
-    Factory create;
-};
-constexpr Destination kDestinations[] = {
-    {1, &SelectionScene::createScene},
-    {2, &ReadyScene::createScene},
-};
+// sceneNum 1 leads to the level map; the levels that pass through the loading screen have
+// their numbers in the level table.
+constexpr int kToLevelMap = 1;
 
 } // namespace
 
 std::shared_ptr<engine::Scene> LoadingScene::createNextScene() {
-    for (const auto& d : kDestinations)
-        if (d.sceneNum == sceneNum)
-            return d.create();
+    if (sceneNum == kToLevelMap)
+        return SelectionScene::createScene();
+    if (const LevelRow* row = levels::bySceneNum(sceneNum); row && row->scene.create)
+        return row->scene.create();
     return MainScene::createScene();
 }
 
 bool LoadingScene::destinationAvailable(int value) {
-    for (const auto& d : kDestinations)
-        if (d.sceneNum == value)
-            return true;
-    return false;
+    if (value == kToLevelMap)
+        return true;
+    const LevelRow* row = levels::bySceneNum(value);
+    return row && row->scene.create;
 }
 
 bool LoadingScene::init() {

@@ -1,111 +1,77 @@
 #include "SelectionScene.h"
 
 #include "LoadingScene.h"
-#include "actions/Action.h"
+#include "common/Levels.h"
+#include "common/Stage.h"
 #include "director/Director.h"
-#include "scenes/trip/ClassroomScene.h"
-#include "scenes/trip/RoomSettingScene.h"
-#include "scenes/trip/TravelSelectionScene.h"
 
-#include <string>
+#include <vector>
 
 int SelectionScene::level = 1;
 
 namespace {
 
-using engine::Vec2;
+using namespace stage;
+using S = SelectionScene;
 
-struct LevelButton {
-    Vec2 position;
-    Vec2 markPosition; // the mark and the lock, in the button's space
+// clang-format off
+const Row<S> kMap[] = {
+    {&S::backgroundSprite, screenPicture("SelectionScene/bg/bg.png"), nullptr, 1, kVisibleCentre, kCentre, kShown, still()},
+    // The water under the map: the background is drawn over it and lets it show where it is clear.
+    {&S::mapDecorationGrid, grid(8, 8), nullptr, 0, {0, 0}, kCentre, kShown, ripple(1.8, 1, 1.0f)},
+    {&S::mapDecoration, picture("SelectionScene/bg/1.png"), &S::mapDecorationGrid, 0, {479.15494f, 356.99997f}, kCentre, kShown, still()},
+};
+// clang-format on
+
+// The pictures of each level's button: the button, its open mark, its two lock frames.
+struct ButtonPictures {
+    const char* button;
+    const char* mark;
+    const char* lock[2];
 };
 
-constexpr LevelButton kButtons[9] = {
-    {{117.46475f, 114.000015f}, {98.02817f, 85.000015f}},
-    {{843.3803f, 110.000046f}, {63.38031f, 59.999985f}},
-    {{532.3944f, 141.00003f}, {75.211365f, 68}},
-    {{808.73236f, 301.99997f}, {108.16907f, 88.00003f}},
-    {{550.141f, 337.99997f}, {83.661804f, 76}},
-    {{328.73242f, 329}, {91.26761f, 80.00003f}},
-    {{103.943695f, 428.00003f}, {117.46478f, 104.00003f}},
-    {{479.99994f, 517}, {76.61972f, 69.000015f}},
-    {{751.26764f, 501}, {94.64801f, 81}},
+// clang-format off
+constexpr ButtonPictures kPictures[levels::kCount] = {
+    {"SelectionScene/1/1.png", "SelectionScene/1/4.png", {nullptr, nullptr}},
+    {"SelectionScene/2/1.png", "SelectionScene/2/4.png", {"SelectionScene/2/2.png", "SelectionScene/2/3.png"}},
+    {"SelectionScene/3/1.png", "SelectionScene/3/4.png", {"SelectionScene/3/2.png", "SelectionScene/3/3.png"}},
+    {"SelectionScene/4/1.png", "SelectionScene/4/4.png", {"SelectionScene/4/2.png", "SelectionScene/4/3.png"}},
+    {"SelectionScene/5/1.png", "SelectionScene/5/4.png", {"SelectionScene/5/2.png", "SelectionScene/5/3.png"}},
+    {"SelectionScene/6/1.png", "SelectionScene/6/4.png", {"SelectionScene/6/2.png", "SelectionScene/6/3.png"}},
+    {"SelectionScene/7/1.png", "SelectionScene/7/4.png", {"SelectionScene/7/2.png", "SelectionScene/7/3.png"}},
+    {"SelectionScene/8/1.png", "SelectionScene/8/4.png", {"SelectionScene/8/2.png", "SelectionScene/8/3.png"}},
+    {"SelectionScene/9/1.png", "SelectionScene/9/4.png", {"SelectionScene/9/2.png", "SelectionScene/9/3.png"}},
 };
 
-// Where each level's button leads: the scene it creates, and the loading screen's target for
-// the three levels that pass through it. Levels whose scenes are not built yet have none.
-using Factory = std::shared_ptr<engine::Scene> (*)();
-struct LevelTarget {
-    Factory create;
-    int sceneNum; // 0: straight to the scene
+constexpr SelectionScene::LevelMethod kLevelMethods[levels::kCount] = {
+    &S::goToLevel1, &S::goToLevel2, &S::goToLevel3, &S::goToLevel4, &S::goToLevel5,
+    &S::goToLevel6, &S::goToLevel7, &S::goToLevel8, &S::goToLevel9,
 };
+// clang-format on
 
-const LevelTarget& target(int n) {
-    static const LevelTarget targets[9] = {
-        {&ClassroomScene::createScene, 0},
-        {&TravelSelectionScene::createScene, 0},
-        {nullptr, 2},
-        {&RoomSettingScene::createScene, 0},
-        {nullptr, 0},
-        {nullptr, 3},
-        {nullptr, 0},
-        {nullptr, 4},
-        {nullptr, 0},
-    };
-    return targets[n - 1];
-}
-
-std::string buttonPicture(int n, int which) {
-    return "SelectionScene/" + std::to_string(n) + "/" + std::to_string(which) + ".png";
-}
+constexpr int kButtonZ = 2;
+constexpr int kMarkZ = 1;
+constexpr int kLockZ = 2;
+constexpr int kLockZOfButton7 = 3;
+constexpr double kLockFrameSeconds = 0.1;
 
 } // namespace
 
 bool SelectionScene::levelAvailable(int n) {
-    if (n < 1 || n > 9)
+    const LevelRow* row = levels::find(n);
+    if (!row || !row->scene.create)
         return false;
-    const LevelTarget& t = target(n);
-    return t.create != nullptr || (t.sceneNum != 0 && LoadingScene::destinationAvailable(t.sceneNum));
+    return row->sceneNum == 0 || LoadingScene::destinationAvailable(row->sceneNum);
+}
+
+SelectionScene::LevelMethod SelectionScene::levelMethod(int n) {
+    return n >= 1 && n <= levels::kCount ? kLevelMethods[n - 1] : nullptr;
 }
 
 bool SelectionScene::init() {
     if (!initFrame())
         return false;
-
-    backgroundSprite =
-        engine::Sprite::create("SelectionScene/bg/bg.png", {0, 0, visibleSize.width, visibleSize.height});
-    backgroundSprite->setPosition(visibleSize.width / 2 + origin.x, visibleSize.height / 2 + origin.y);
-    addChild(backgroundSprite, 1);
-
-    mapDecoration = engine::Sprite::create("SelectionScene/bg/1.png");
-    mapDecoration->setPosition(479.15494f, 356.99997f);
-    mapDecorationGrid = engine::GridNode::create(8, 8);
-    mapDecorationGrid->addChild(mapDecoration);
-    addChild(mapDecorationGrid, 0);
-    mapDecorationGrid->runAction(engine::RepeatForever::create(engine::LiquidWave::create(1.8, 8, 8, 1, 1.0f)));
-
-    for (int n = 1; n <= 9; ++n) {
-        auto button = engine::Button::create(buttonPicture(n, 1));
-        button->setPosition(kButtons[n - 1].position);
-        addChild(button, 2);
-        levelButtons[static_cast<std::size_t>(n - 1)] = button;
-    }
-    giveHandler(1);
-    for (int n = 1; n <= 9; ++n) {
-        auto mark = engine::Sprite::create(buttonPicture(n, 4));
-        mark->setPosition(kButtons[n - 1].markPosition);
-        mark->setVisible(n == 1);
-        levelButtons[static_cast<std::size_t>(n - 1)]->addChild(mark, 1);
-        unlockMarks[static_cast<std::size_t>(n - 1)] = mark;
-    }
-    for (int n = 2; n <= 9; ++n) {
-        auto lock = engine::Sprite::create(buttonPicture(n, 2));
-        lock->setPosition(kButtons[n - 1].markPosition);
-        levelButtons[static_cast<std::size_t>(n - 1)]->addChild(lock, n == 7 ? 3 : 2);
-        auto frames = engine::Animation::createWithFiles({buttonPicture(n, 2), buttonPicture(n, 3)}, 0.1f);
-        lock->runAction(engine::RepeatForever::create(engine::Animate::create(frames)));
-        lockAnimations[static_cast<std::size_t>(n - 2)] = lock;
-    }
+    buildStage();
 
     switch (level) {
     case 1:
@@ -141,11 +107,37 @@ bool SelectionScene::init() {
     return true;
 }
 
+// The map, then the nine buttons where the level table puts them, button 1's handler, the nine
+// marks (only the first shown) and the eight animated locks.
+void SelectionScene::buildStage() {
+    levelButtons.clear();
+    unlockMarks.clear();
+    lockAnimations.clear();
+    build(*this, *this, kMap);
+
+    std::vector<Row<S>> buttons, marks, locks;
+    for (const LevelRow& row : levels::all()) {
+        const int n = row.number;
+        const ButtonPictures& p = kPictures[n - 1];
+        buttons.push_back({&S::levelButtons, button(p.button), nullptr, kButtonZ, row.button});
+        marks.push_back({&S::unlockMarks, picture(p.mark), item(&S::levelButtons, n), kMarkZ, row.mark, kCentre,
+                         n == 1 ? kShown : kHidden});
+        if (p.lock[0])
+            locks.push_back({&S::lockAnimations, picture(p.lock[0]), item(&S::levelButtons, n),
+                             n == 7 ? kLockZOfButton7 : kLockZ, row.mark, kCentre, kShown,
+                             frames({p.lock[0], p.lock[1]}, kLockFrameSeconds)});
+    }
+    build(*this, *this, std::span<const Row<S>>(buttons));
+    giveHandler(1);
+    build(*this, *this, std::span<const Row<S>>(marks));
+    build(*this, *this, std::span<const Row<S>>(locks));
+}
+
 void SelectionScene::unlock(int n) {
     if (n >= 3)
         unlock(n - 1);
-    unlockMarks[static_cast<std::size_t>(n - 1)]->setVisible(true);
-    lockAnimations[static_cast<std::size_t>(n - 2)]->setVisible(false);
+    nth(unlockMarks, n)->setVisible(true);
+    nth(lockAnimations, n - 1)->setVisible(false);
     giveHandler(n);
 }
 
@@ -161,29 +153,30 @@ void SelectionScene::unlockLevel9() { unlock(9); }
 void SelectionScene::giveHandler(int n) {
     if (!levelAvailable(n))
         return;
-    levelButtons[static_cast<std::size_t>(n - 1)]->addTouchEventListener(
-        [this, n](engine::Node* sender, engine::Button::Phase phase) {
-            if (phase == engine::Button::Phase::Began) {
-                playEffect("Sounds/click.mp3");
-            } else if (phase == engine::Button::Phase::Ended) {
-                starParticle->setPosition(sender->getPosition());
-                starParticle->resetSystem();
-                playEffect("Sounds/sparkle.mp3");
-                stopBackgroundMusic();
-                goToLevel(n);
-            }
-        });
+    const LevelMethod leave = levelMethod(n);
+    nth(levelButtons, n)->addTouchEventListener([this, leave](engine::Node* sender, engine::Button::Phase phase) {
+        if (phase == engine::Button::Phase::Began) {
+            playEffect("Sounds/click.mp3");
+        } else if (phase == engine::Button::Phase::Ended) {
+            burstAt(*starParticle, sender->getPosition());
+            playEffect("Sounds/sparkle.mp3");
+            stopBackgroundMusic();
+            (this->*leave)(this);
+        }
+    });
 }
 
 void SelectionScene::stopBackgroundMusic() { engine::Director::get().audio().stopBackgroundMusic(); }
 
 void SelectionScene::goToLevel(int n) {
-    const LevelTarget& t = target(n);
-    if (t.sceneNum != 0) {
-        LoadingScene::sceneNum = t.sceneNum;
+    const LevelRow* row = levels::find(n);
+    if (!row || !levelAvailable(n))
+        return;
+    if (row->sceneNum != 0) {
+        LoadingScene::sceneNum = row->sceneNum;
         handOver(LeaveSound::None, LoadingScene::createScene, engine::TransitionKind::Fade, 2);
-    } else if (t.create) {
-        handOver(LeaveSound::None, t.create, engine::TransitionKind::Fade, 2);
+    } else {
+        handOver(LeaveSound::None, row->scene.create, engine::TransitionKind::Fade, 2);
     }
 }
 

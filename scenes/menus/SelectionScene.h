@@ -5,8 +5,8 @@
 #include "nodes/GridNode.h"
 #include "nodes/Sprite.h"
 
-#include <array>
 #include <memory>
+#include <vector>
 
 // The level map: nine level buttons on a picture map. Button 1 is always open, button N when
 // level is at least N; a locked button shows an animated padlock and does nothing. Built anew
@@ -48,17 +48,21 @@ public:
 
     // Whether level n has a scene in this build (its button can be wired).
     static bool levelAvailable(int n);
+    // The leaving method of button n: goToLevel1 for 1, and so on.
+    using LevelMethod = void (SelectionScene::*)(engine::Node*);
+    static LevelMethod levelMethod(int n);
 
     std::shared_ptr<engine::Sprite> backgroundSprite;
     std::shared_ptr<engine::Sprite> mapDecoration;
     std::shared_ptr<engine::GridNode> mapDecorationGrid;
-    std::array<std::shared_ptr<engine::Button>, 9> levelButtons;
-    std::array<std::shared_ptr<engine::Sprite>, 9> unlockMarks;
-    std::array<std::shared_ptr<engine::Sprite>, 8> lockAnimations; // lock N at index N - 2
+    std::vector<std::shared_ptr<engine::Button>> levelButtons;   // button N at index N - 1
+    std::vector<std::shared_ptr<engine::Sprite>> unlockMarks;    // mark N at index N - 1
+    std::vector<std::shared_ptr<engine::Sprite>> lockAnimations; // lock N at index N - 2
 
 private:
     // Opens button n and every button below it: mark shown, lock hidden, handler given.
     void unlock(int n);
     void giveHandler(int n);
     void goToLevel(int n);
+    void buildStage();
 };

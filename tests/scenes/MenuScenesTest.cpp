@@ -275,6 +275,43 @@ TEST(LevelMap, LocksAnimateAndLockedButtonsIgnoreTouches) {
     EXPECT_EQ(game.runningClass(), "SelectionScene");
 }
 
+// A button that would start nothing keeps its look under the finger; an open one darkens.
+TEST(LevelMap, OnlyButtonsThatStartSomethingLookPressed) {
+    GameHarness game;
+    game.start([] {
+        SelectionScene::level = 2;
+        return SelectionScene::createScene();
+    });
+    auto* map = dynamic_cast<SelectionScene*>(game.layer());
+    ASSERT_NE(map, nullptr);
+    const struct {
+        int button;
+        bool pressedLook;
+    } cases[] = {{1, true}, {2, true}, {3, false}, {9, false}};
+    for (const auto& c : cases) {
+        const auto& button = map->levelButtons[static_cast<std::size_t>(c.button - 1)];
+        const auto at = button->getPosition();
+        game.down(at.x, at.y);
+        EXPECT_EQ(button->isHighlighted(), c.pressedLook) << "button " << c.button;
+        game.move(at.x + 1, at.y);
+        EXPECT_EQ(button->isHighlighted(), c.pressedLook) << "button " << c.button << " after a move";
+        game.cancel(at.x, at.y);
+        EXPECT_FALSE(button->isHighlighted());
+    }
+}
+
+// Each open button leaves through its own level's method.
+TEST(LevelMap, EachButtonLeavesThroughItsOwnMethod) {
+    const SelectionScene::LevelMethod expected[] = {
+        &SelectionScene::goToLevel1, &SelectionScene::goToLevel2, &SelectionScene::goToLevel3,
+        &SelectionScene::goToLevel4, &SelectionScene::goToLevel5, &SelectionScene::goToLevel6,
+        &SelectionScene::goToLevel7, &SelectionScene::goToLevel8, &SelectionScene::goToLevel9};
+    for (int n = 1; n <= 9; ++n)
+        EXPECT_TRUE(SelectionScene::levelMethod(n) == expected[n - 1]) << "button " << n;
+    EXPECT_TRUE(SelectionScene::levelMethod(0) == nullptr);
+    EXPECT_TRUE(SelectionScene::levelMethod(10) == nullptr);
+}
+
 // --- hint hand and rigs ---------------------------------------------------------------------
 
 TEST(HintHand, ShowAndHideTwiceChangeNothing) {

@@ -100,6 +100,11 @@ void GameHarness::up(float x, float y, int id) {
     frames(1);
 }
 
+void GameHarness::cancel(float x, float y, int id) {
+    director().queueInput({engine::InputEvent::Type::Cancel, id, {x, y}});
+    frames(1);
+}
+
 void GameHarness::tap(float x, float y, int id) {
     down(x, y, id);
     up(x, y, id);

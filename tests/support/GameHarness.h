@@ -43,6 +43,7 @@ public:
     void down(float x, float y, int id = 0);
     void move(float x, float y, int id = 0);
     void up(float x, float y, int id = 0);
+    void cancel(float x, float y, int id = 0);
     void tap(float x, float y, int id = 0);
     void drag(float x1, float y1, float x2, float y2, int steps = 20, int id = 0);
     void key(int code);
