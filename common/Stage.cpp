@@ -31,7 +31,8 @@ engine::NodePtr make(const Source& source) {
     case Source::Kind::Grid:
         return engine::GridNode::create(source.gridWidth, source.gridHeight);
     case Source::Kind::Button:
-        return engine::Button::create(source.file);
+        return source.allLooks ? engine::Button::create(source.file, source.file, source.file)
+                               : engine::Button::create(source.file);
     case Source::Kind::Empty:
         break;
     }
@@ -101,6 +102,8 @@ engine::ActionPtr loopAction(const Loop& loop, const engine::Node& node) {
     case Loop::Kind::Blink:
         return RepeatForever::create(Sequence::create(FadeOut::create(0), DelayTime::create(loop.first),
                                                       FadeIn::create(0), DelayTime::create(loop.second)));
+    case Loop::Kind::Fade:
+        return RepeatForever::create(Sequence::create(FadeOut::create(loop.first), FadeIn::create(loop.second)));
     case Loop::Kind::Swing: {
         std::vector<ActionPtr> steps{RotateBy::create(loop.first, loop.amount)};
         if (loop.restOut > 0)

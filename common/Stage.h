@@ -45,6 +45,7 @@ struct Source {
     RigBuilder rig = nullptr;
     int gridWidth = 0;
     int gridHeight = 0;
+    bool allLooks = false; // a button whose pressed and disabled looks are its picture too
 };
 
 // A picture file.
@@ -57,8 +58,10 @@ constexpr Source rig(RigBuilder builder) { return {Source::Kind::Rig, nullptr, b
 constexpr Source particles(const char* file) { return {Source::Kind::Particles, file}; }
 // A grid-effect node that distorts its children (see Loop::ripple).
 constexpr Source grid(int width, int height) { return {Source::Kind::Grid, nullptr, nullptr, width, height}; }
-// A button showing the picture, pressed or not.
+// A button showing the picture; pressed, it shows it darkened.
 constexpr Source button(const char* file) { return {Source::Kind::Button, file}; }
+// A button that has the picture for its normal, pressed and disabled looks.
+constexpr Source buttonInAllLooks(const char* file) { return {Source::Kind::Button, file, nullptr, 0, 0, true}; }
 // A plain node that only groups its children.
 constexpr Source group() { return {}; }
 
@@ -102,11 +105,11 @@ inline constexpr Look kClear{.opacity = 0};
 inline constexpr std::size_t kMaxFrames = 8;
 
 struct Loop {
-    enum class Kind { None, Blink, Swing, Frames, Pulse, Turn, Ripple };
+    enum class Kind { None, Blink, Fade, Swing, Frames, Pulse, Turn, Ripple };
     Kind kind = Kind::None;
-    // Blink: seconds hidden, then seconds shown. Swing: seconds of the turn out and of the turn
-    // back. Pulse: seconds to grow (or shrink) to `to`, then to come back to `back`. Turn:
-    // seconds of one turn. Frames: seconds each frame shows. Ripple: seconds of one wave cycle.
+    // Blink: seconds hidden, then seconds shown. Fade: seconds fading out, then fading in. Swing: seconds of the turn
+    // out and of the turn back. Pulse: seconds to grow (or shrink) to `to`, then to come back to `back`. Turn: seconds
+    // of one turn. Frames: seconds each frame shows. Ripple: seconds of one wave cycle.
     double first = 0;
     double second = 0;
     // Swing: rests after the turn out and after the turn back.
@@ -132,6 +135,15 @@ constexpr Loop blink(double hidden, double shown) {
     l.kind = Loop::Kind::Blink;
     l.first = hidden;
     l.second = shown;
+    return l;
+}
+
+// Fades out over `out` seconds and back in over `in` seconds, forever (a flickering flame).
+constexpr Loop fading(double out, double in) {
+    Loop l;
+    l.kind = Loop::Kind::Fade;
+    l.first = out;
+    l.second = in;
     return l;
 }
 

@@ -5,6 +5,7 @@
 #include "SelectionScene.h"
 #include "actions/Action.h"
 #include "common/Levels.h"
+#include "common/Stage.h"
 #include "director/Director.h"
 
 #include <string>
@@ -14,12 +15,43 @@ float LoadingScene::currentTime = 12.0f;
 
 namespace {
 
+using namespace stage;
+using L = LoadingScene;
+
 constexpr const char* kTick = "changeTime";
 constexpr double kLeaveSeconds = 1;
 
 // sceneNum 1 leads to the level map; the levels that pass through the loading screen have
 // their numbers in the level table.
 constexpr int kToLevelMap = 1;
+
+// One of six backgrounds and one of six bar colours, each drawn at random; the bar grows from
+// its left end.
+constexpr int kChoices = 6;
+// clang-format off
+const Row<L> kBackgrounds[kChoices] = {
+    {&L::backgroundSprite, picture("loading scene/bg/1.png"), nullptr, 0, kVisibleCentre, kCentre, kShown, still()},
+    {&L::backgroundSprite, picture("loading scene/bg/2.png"), nullptr, 0, kVisibleCentre, kCentre, kShown, still()},
+    {&L::backgroundSprite, picture("loading scene/bg/3.png"), nullptr, 0, kVisibleCentre, kCentre, kShown, still()},
+    {&L::backgroundSprite, picture("loading scene/bg/4.png"), nullptr, 0, kVisibleCentre, kCentre, kShown, still()},
+    {&L::backgroundSprite, picture("loading scene/bg/5.png"), nullptr, 0, kVisibleCentre, kCentre, kShown, still()},
+    {&L::backgroundSprite, picture("loading scene/bg/6.png"), nullptr, 0, kVisibleCentre, kCentre, kShown, still()},
+};
+
+const Row<L> kTitleAndFrame[] = {
+    {&L::titleText, picture("MainPage/txt.png"), nullptr, 0, {477.46893f, 347.9541f}, kCentre, kShown, pulse(1.0f, 0.95f, 0.5)},
+    {&L::barFrame, picture("loading scene/bar/bgBar.png"), nullptr, 0, {480, 131.3103f}, kCentre, kShown, still()},
+};
+
+const Row<L> kBars[kChoices] = {
+    {&L::barFill, picture("loading scene/bar/1.png"), nullptr, 0, {274.14133f, 131.3103f}, kLeftMiddle, {.scaleX = 0}, still()},
+    {&L::barFill, picture("loading scene/bar/2.png"), nullptr, 0, {274.14133f, 131.3103f}, kLeftMiddle, {.scaleX = 0}, still()},
+    {&L::barFill, picture("loading scene/bar/3.png"), nullptr, 0, {274.14133f, 131.3103f}, kLeftMiddle, {.scaleX = 0}, still()},
+    {&L::barFill, picture("loading scene/bar/4.png"), nullptr, 0, {274.14133f, 131.3103f}, kLeftMiddle, {.scaleX = 0}, still()},
+    {&L::barFill, picture("loading scene/bar/5.png"), nullptr, 0, {274.14133f, 131.3103f}, kLeftMiddle, {.scaleX = 0}, still()},
+    {&L::barFill, picture("loading scene/bar/6.png"), nullptr, 0, {274.14133f, 131.3103f}, kLeftMiddle, {.scaleX = 0}, still()},
+};
+// clang-format on
 
 } // namespace
 
@@ -46,27 +78,11 @@ bool LoadingScene::init() {
     interstitialClosed = false;
     HostBridge::call("requestNewInterstitial");
 
-    const int background = engine::randomInt(1, 6);
-    backgroundSprite = engine::Sprite::create("loading scene/bg/" + std::to_string(background) + ".png");
-    backgroundSprite->setPosition(visibleSize.width / 2, visibleSize.height / 2);
-    addChild(backgroundSprite, 0);
-
-    titleText = engine::Sprite::create("MainPage/txt.png");
-    titleText->setPosition(477.46893f, 347.9541f);
-    addChild(titleText, 0);
-    titleText->runAction(engine::RepeatForever::create(
-        engine::Sequence::create(engine::ScaleTo::create(0.5, 1.0f), engine::ScaleTo::create(0.5, 0.95f))));
-
-    barFrame = engine::Sprite::create("loading scene/bar/bgBar.png");
-    barFrame->setPosition(visibleSize.width / 2, 131.3103f);
-    addChild(barFrame, 0);
-
-    const int bar = engine::randomInt(1, 6);
-    barFill = engine::Sprite::create("loading scene/bar/" + std::to_string(bar) + ".png");
-    barFill->setAnchorPoint({0, 0.5f});
-    barFill->setPosition(274.14133f, 131.3103f);
-    barFill->setScaleX(0);
-    addChild(barFill, 0);
+    const int background = engine::randomInt(1, kChoices);
+    buildRow(*this, *this, kBackgrounds[background - 1]);
+    build(*this, *this, kTitleAndFrame);
+    const int bar = engine::randomInt(1, kChoices);
+    buildRow(*this, *this, kBars[bar - 1]);
 
     progress = 0;
     stepTime = 0.01f;

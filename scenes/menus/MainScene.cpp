@@ -3,30 +3,47 @@
 #include "LoadingScene.h"
 #include "actions/Action.h"
 #include "common/Definitions.h"
+#include "common/Stage.h"
 #include "host/HostContract.h"
 #include "nodes/GridNode.h"
 #include "nodes/Sprite.h"
 
 namespace {
 
-using engine::Vec2;
+using namespace stage;
+
+// The title screen keeps no fields but its star burst: what its set-up needs to reach again
+// (the title to drop in, the buttons to wire) is kept here while it is built.
+struct TitleStage {
+    SpritePtr title;
+    std::shared_ptr<engine::GridNode> playGrid, rateUsGrid, moreFunGrid;
+    std::shared_ptr<engine::Button> play, rateUs, moreFun;
+};
+using T = TitleStage;
+
+constexpr Vec2 kTitleLanding{755.4931f, 461};
+constexpr double kTitleDropSeconds = 4;
+
+// Each button rides in a grid node of its own that ripples it forever.
+// clang-format off
+const Row<T> kStage[] = {
+    {nullptr, screenPicture("MainPage/bg.png"), nullptr, 0, kVisibleCentre, kCentre, kShown, still()},
+    {&T::title, picture("MainPage/txt.png"), nullptr, 1, {751.2678f, 837}, kCentre, kShown, pulse(1.0f, 0.9f)},
+    {&T::playGrid, grid(8, 8), nullptr, 2, {0, 0}, kCentre, kShown, ripple(1.8, 1, 1.0f)},
+    {&T::play, buttonInAllLooks("MainPage/play-button.png"), &T::playGrid, 0, {790.98584f, 177.00005f}, kCentre, kShown, still()},
+    {&T::rateUsGrid, grid(10, 10), nullptr, 2, {0, 0}, kCentre, kShown, ripple(1.5, 1, 1.0f)},
+    {&T::rateUs, buttonInAllLooks("MainPage/rate-us-button.png"), &T::rateUsGrid, 0, {731.21216f, 75.53967f}, kCentre, kShown, still()},
+    {&T::moreFunGrid, grid(10, 10), nullptr, 2, {0, 0}, kCentre, kShown, ripple(3, 1, 1.0f)},
+    {&T::moreFun, buttonInAllLooks("MainPage/more-fun.png"), &T::moreFunGrid, 0, {864.2087f, 73.85239f}, kCentre, kShown, still()},
+    {nullptr, rig(&Definitions::momCharacter), nullptr, 2, {108.04007f, 128.33408f}, kCentre, kShown, still()},
+    {nullptr, rig(&Definitions::dadCharacter), nullptr, 2, {295.49445f, 158.6446f}, kCentre, kShown, still()},
+    {nullptr, rig(&Definitions::kidCharacter), nullptr, 2, {492.67615f, 112.000046f}, kCentre, kShown, still()},
+    {nullptr, rig(&Definitions::cowCharacter), nullptr, 2, {895.7746f, 192.00002f}, kCentre, {.scaleX = 0.2f, .scaleY = 0.2f}, still()},
+};
+// clang-format on
 
 constexpr const char* kPackageId = "com.zorvik.quillmere";
 constexpr const char* kDeveloperId = "zorvik";
-
-// Each button rides in a grid node of its own that ripples it forever.
-struct RipplingButton {
-    const char* picture;
-    Vec2 position;
-    int grid;
-    double cycleSeconds;
-};
-
-constexpr RipplingButton kPlay{"MainPage/play-button.png", {790.98584f, 177.00005f}, 8, 1.8};
-constexpr RipplingButton kRateUs{"MainPage/rate-us-button.png", {731.21216f, 75.53967f}, 10, 1.5};
-constexpr RipplingButton kMoreFun{"MainPage/more-fun.png", {864.2087f, 73.85239f}, 10, 3};
-
-constexpr int kButtonZ = 2;
 
 } // namespace
 
@@ -42,46 +59,15 @@ bool MainScene::init() {
     if (!initFrame())
         return false;
 
-    auto background = engine::Sprite::create("MainPage/bg.png", {0, 0, visibleSize.width, visibleSize.height});
-    background->setPosition(visibleSize.width / 2 + origin.x, visibleSize.height / 2 + origin.y);
-    addChild(background, 0);
-
-    auto title = engine::Sprite::create("MainPage/txt.png");
-    title->setPosition(751.2678f, 837);
-    addChild(title, 1);
-    title->runAction(engine::MoveTo::create(4, {755.4931f, 461}));
-    title->runAction(engine::RepeatForever::create(
-        engine::Sequence::create(engine::ScaleTo::create(1, 1.0f), engine::ScaleTo::create(1, 0.9f))));
-
-    const std::pair<const RipplingButton*, Choice> buttons[] = {
-        {&kPlay, Choice::Play}, {&kRateUs, Choice::RateUs}, {&kMoreFun, Choice::MoreFun}};
-    for (const auto& [spec, choice] : buttons) {
-        auto button = engine::Button::create(spec->picture, spec->picture, spec->picture);
-        button->setPosition(spec->position);
+    TitleStage stage;
+    build(stage, *this, kStage);
+    stage.title->runAction(engine::MoveTo::create(kTitleDropSeconds, kTitleLanding));
+    const std::pair<engine::Button*, Choice> buttons[] = {
+        {stage.play.get(), Choice::Play}, {stage.rateUs.get(), Choice::RateUs}, {stage.moreFun.get(), Choice::MoreFun}};
+    for (const auto& [button, choice] : buttons)
         button->addTouchEventListener([this, choice = choice](engine::Node* sender, engine::Button::Phase phase) {
             onButton(sender, phase, choice);
         });
-        auto grid = engine::GridNode::create(spec->grid, spec->grid);
-        grid->addChild(button);
-        addChild(grid, kButtonZ);
-        grid->runAction(engine::RepeatForever::create(
-            engine::LiquidWave::create(spec->cycleSeconds, spec->grid, spec->grid, 1, 1.0f)));
-    }
-
-    const Definitions definitions;
-    auto mom = definitions.momCharacter();
-    mom->setPosition(108.04007f, 128.33408f);
-    addChild(mom, 2);
-    auto dad = definitions.dadCharacter();
-    dad->setPosition(295.49445f, 158.6446f);
-    addChild(dad, 2);
-    auto kid = definitions.kidCharacter();
-    kid->setPosition(492.67615f, 112.000046f);
-    addChild(kid, 2);
-    auto cow = definitions.cowCharacter();
-    cow->setPosition(895.7746f, 192.00002f);
-    cow->setScale(0.2f);
-    addChild(cow, 2);
     return true;
 }
 
@@ -93,8 +79,7 @@ void MainScene::onButton(engine::Node* sender, engine::Button::Phase phase, Choi
     }
     if (phase != engine::Button::Phase::Ended)
         return;
-    starParticle->setPosition(sender->getPosition());
-    starParticle->resetSystem();
+    burstAt(*starParticle, sender->getPosition());
     playEffect("Sounds/sparkle.mp3");
     switch (choice) {
     case Choice::Play:

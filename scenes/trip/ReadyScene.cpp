@@ -2,6 +2,7 @@
 
 #include "actions/Action.h"
 #include "common/Picking.h"
+#include "common/Stage.h"
 #include "director/Director.h"
 #include "scenes/menus/SelectionScene.h"
 
@@ -11,7 +12,8 @@ int ReadyScene::i = 0;
 
 namespace {
 
-using engine::Vec2;
+using namespace stage;
+using R = ReadyScene;
 
 constexpr int kThingCount = 9;
 constexpr int kSuitcaseZ = 1;
@@ -24,62 +26,76 @@ constexpr double kHintFadeSeconds = 1;
 constexpr double kHintShownSeconds = 3;
 constexpr int kOpenedLevel = 4;
 
-constexpr const char* kBackground = "ReadyScene/bg.png";
 constexpr const char* kFront = "ReadyScene/suitcase/front.png";
 constexpr const char* kSparkle = "Sounds/sparkle.mp3";
 
-// Dad's, the kid's and mom's suitcase, in the order a dragged thing tries them.
-struct SuitcaseRow {
-    const char* picture;
-    Vec2 position;
-    Vec2 frontPosition;
-    Vec2 burst; // where the star burst celebrates a drop
+// Dad's, the kid's and mom's suitcase (in the order a dragged thing tries them), then their
+// fronts, drawn over everything packed.
+// clang-format off
+const Row<R> kStage[] = {
+    {&R::background, picture("ReadyScene/bg.png"), nullptr, 0, kVisibleCentre, kCentre, kShown, still()},
+    {&R::dadSuitcase, picture("ReadyScene/suitcase/1.png"), nullptr, kSuitcaseZ, {257.4648f, 92.999985f}, kCentre, kShown, still()},
+    {&R::kidSuitcase, picture("ReadyScene/suitcase/2.png"), nullptr, kSuitcaseZ, {504.22516f, 97}, kCentre, kShown, still()},
+    {&R::momSuitcase, picture("ReadyScene/suitcase/3.png"), nullptr, kSuitcaseZ, {746.1971f, 95.00003f}, kCentre, kShown, still()},
+    {&R::dadSuitcaseFront, picture(kFront), nullptr, kFrontZ, {256.9014f, 90.99994f}, kCentre, kShown, still()},
+    {&R::kidSuitcaseFront, picture(kFront), nullptr, kFrontZ, {504.50705f, 94}, kCentre, kShown, still()},
+    {&R::momSuitcaseFront, picture(kFront), nullptr, kFrontZ, {746.1971f, 94.999985f}, kCentre, kShown, still()},
 };
 
-constexpr SuitcaseRow kSuitcases[3] = {
-    {"ReadyScene/suitcase/1.png", {257.4648f, 92.999985f}, {256.9014f, 90.99994f}, {302.25354f, 76.00003f}},
-    {"ReadyScene/suitcase/2.png", {504.22516f, 97}, {504.50705f, 94}, {465.3524f, 105.000015f}},
-    {"ReadyScene/suitcase/3.png", {746.1971f, 95.00003f}, {746.1971f, 94.999985f}, {695.2112f, 57.000015f}},
+// Thing n at row n, where it waits, tagged with its number.
+const Row<R> kThings[kThingCount] = {
+    {&R::looseItems, picture("ReadyScene/reaaraning  items/1.png"), nullptr, kThingZ, {893.80286f, 210.00002f}, kCentre, {.tag = 1}, still()},
+    {&R::looseItems, picture("ReadyScene/reaaraning  items/2.png"), nullptr, kHatZ, {856.6197f, 204.99998f}, kCentre, {.tag = 2}, still()},
+    {&R::looseItems, picture("ReadyScene/reaaraning  items/3.png"), nullptr, kThingZ, {667.324f, 254.99998f}, kCentre, {.tag = 3}, still()},
+    {&R::looseItems, picture("ReadyScene/reaaraning  items/4.png"), nullptr, kThingZ, {576.90137f, 294}, kCentre, {.tag = 4}, still()},
+    {&R::looseItems, picture("ReadyScene/reaaraning  items/5.png"), nullptr, kThingZ, {399.4366f, 229.00002f}, kCentre, {.tag = 5}, still()},
+    {&R::looseItems, picture("ReadyScene/reaaraning  items/6.png"), nullptr, kThingZ, {376.61972f, 189.00003f}, kCentre, {.tag = 6}, still()},
+    {&R::looseItems, picture("ReadyScene/reaaraning  items/7.png"), nullptr, kThingZ, {277.7465f, 290}, kCentre, {.tag = 7}, still()},
+    {&R::looseItems, picture("ReadyScene/reaaraning  items/8.png"), nullptr, kThingZ, {159.43665f, 290}, kCentre, {.tag = 8}, still()},
+    {&R::looseItems, picture("ReadyScene/reaaraning  items/9.png"), nullptr, kThingZ, {65.63382f, 242.00002f}, kCentre, {.tag = 9}, still()},
 };
 
-// Thing n at index n - 1: where it waits, whose it is, where its packed picture lies.
-struct ThingRow {
-    Vec2 home;
-    int owner; // index into kSuitcases
-    Vec2 packed;
-    int packedZ;
+// Thing n as it lies packed in its owner's suitcase.
+const Row<R> kPacked[kThingCount] = {
+    {nullptr, picture("ReadyScene/suitcase/SuitcaseItems/1.png"), nullptr, 7, {302.25354f, 76.00003f}, kCentre, kShown, still()},
+    {nullptr, picture("ReadyScene/suitcase/SuitcaseItems/2.png"), nullptr, 6, {695.2112f, 57.000015f}, kCentre, kShown, still()},
+    {nullptr, picture("ReadyScene/suitcase/SuitcaseItems/3.png"), nullptr, 6, {310.1408f, 87}, kCentre, kShown, still()},
+    {nullptr, picture("ReadyScene/suitcase/SuitcaseItems/4.png"), nullptr, 6, {465.3524f, 105.000015f}, kCentre, kShown, still()},
+    {nullptr, picture("ReadyScene/suitcase/SuitcaseItems/5.png"), nullptr, 6, {519.4369f, 80.000046f}, kCentre, kShown, still()},
+    {nullptr, picture("ReadyScene/suitcase/SuitcaseItems/6.png"), nullptr, 6, {735.7748f, 94.00003f}, kCentre, kShown, still()},
+    {nullptr, picture("ReadyScene/suitcase/SuitcaseItems/7.png"), nullptr, 6, {475.49298f, 70.999985f}, kCentre, kShown, still()},
+    {nullptr, picture("ReadyScene/suitcase/SuitcaseItems/8.png"), nullptr, 6, {767.04224f, 82.00003f}, kCentre, kShown, still()},
+    {nullptr, picture("ReadyScene/suitcase/SuitcaseItems/9.png"), nullptr, 6, {221.97194f, 62.000107f}, kCentre, kShown, still()},
 };
+
+// Bubble n over the suitcase of thing n's owner, faded in by the hint steps.
+const Row<R> kHints[kThingCount] = {
+    {&R::hintPictures, picture("ReadyScene/reaaraning  items/hints/1.png"), nullptr, kHintZ, {298.87326f, 124.00003f}, kCentre, {.opacity = 0, .tag = 1}, still()},
+    {&R::hintPictures, picture("ReadyScene/reaaraning  items/hints/2.png"), nullptr, kHintZ, {786.47894f, 122.999985f}, kCentre, {.opacity = 0, .tag = 2}, still()},
+    {&R::hintPictures, picture("ReadyScene/reaaraning  items/hints/3.png"), nullptr, kHintZ, {296.33813f, 121.00003f}, kCentre, {.opacity = 0, .tag = 3}, still()},
+    {&R::hintPictures, picture("ReadyScene/reaaraning  items/hints/4.png"), nullptr, kHintZ, {547.3239f, 129.00003f}, kCentre, {.opacity = 0, .tag = 4}, still()},
+    {&R::hintPictures, picture("ReadyScene/reaaraning  items/hints/5.png"), nullptr, kHintZ, {544.78876f, 127.00003f}, kCentre, {.opacity = 0, .tag = 5}, still()},
+    {&R::hintPictures, picture("ReadyScene/reaaraning  items/hints/6.png"), nullptr, kHintZ, {297.18307f, 123.00003f}, kCentre, {.opacity = 0, .tag = 6}, still()},
+    {&R::hintPictures, picture("ReadyScene/reaaraning  items/hints/7.png"), nullptr, kHintZ, {784.7888f, 128.99994f}, kCentre, {.opacity = 0, .tag = 7}, still()},
+    {&R::hintPictures, picture("ReadyScene/reaaraning  items/hints/8.png"), nullptr, kHintZ, {786.4788f, 128.00002f}, kCentre, {.opacity = 0, .tag = 8}, still()},
+    {&R::hintPictures, picture("ReadyScene/reaaraning  items/hints/9.png"), nullptr, kHintZ, {543.94366f, 126.000015f}, kCentre, {.opacity = 0, .tag = 9}, still()},
+};
+// clang-format on
 
 constexpr int kDad = 0;
 constexpr int kKid = 1;
 constexpr int kMom = 2;
 
-constexpr ThingRow kThings[kThingCount] = {
-    {{893.80286f, 210.00002f}, kDad, {302.25354f, 76.00003f}, 7},
-    {{856.6197f, 204.99998f}, kMom, {695.2112f, 57.000015f}, 6},
-    {{667.324f, 254.99998f}, kDad, {310.1408f, 87}, 6},
-    {{576.90137f, 294}, kKid, {465.3524f, 105.000015f}, 6},
-    {{399.4366f, 229.00002f}, kKid, {519.4369f, 80.000046f}, 6},
-    {{376.61972f, 189.00003f}, kMom, {735.7748f, 94.00003f}, 6},
-    {{277.7465f, 290}, kKid, {475.49298f, 70.999985f}, 6},
-    {{159.43665f, 290}, kMom, {767.04224f, 82.00003f}, 6},
-    {{65.63382f, 242.00002f}, kDad, {221.97194f, 62.000107f}, 6},
-};
-
-constexpr Vec2 kHintPositions[kThingCount] = {
-    {298.87326f, 124.00003f}, {786.47894f, 122.999985f}, {296.33813f, 121.00003f},
-    {547.3239f, 129.00003f},  {544.78876f, 127.00003f},  {297.18307f, 123.00003f},
-    {784.7888f, 128.99994f},  {786.4788f, 128.00002f},   {543.94366f, 126.000015f},
-};
+// Whose thing n is, at index n - 1 (0 dad, 1 the kid, 2 mom), and where the star burst
+// celebrates a drop into each suitcase.
+constexpr int kOwners[kThingCount] = {kDad, kMom, kDad, kKid, kKid, kMom, kKid, kMom, kDad};
+constexpr Vec2 kBursts[3] = {{302.25354f, 76.00003f}, {465.3524f, 105.000015f}, {695.2112f, 57.000015f}};
 
 // The bubbles that fade in together (dad's, the kid's, mom's), by hint step modulo 3.
 constexpr int kHintGroups[3][3] = {{1, 4, 2}, {3, 5, 7}, {6, 9, 8}};
 
-std::string thingPicture(int n) { return "ReadyScene/reaaraning  items/" + std::to_string(n) + ".png"; }
-std::string hintPicture(int n) { return "ReadyScene/reaaraning  items/hints/" + std::to_string(n) + ".png"; }
-std::string packedPicture(int n) { return "ReadyScene/suitcase/SuitcaseItems/" + std::to_string(n) + ".png"; }
-
-const ThingRow& thing(int n) { return kThings[n - 1]; }
+int owner(int n) { return kOwners[n - 1]; }
+Vec2 home(int n) { return kThings[n - 1].place.point; }
 
 } // namespace
 
@@ -90,45 +106,11 @@ bool ReadyScene::init() {
     isDragging = false;
     isHolding = false;
 
-    background = engine::Sprite::create(kBackground);
-    background->setPosition(visibleSize.width / 2 + origin.x, visibleSize.height / 2 + origin.y);
-    addChild(background, 0);
-
-    std::shared_ptr<engine::Sprite>* bodies[3] = {&dadSuitcase, &kidSuitcase, &momSuitcase};
-    for (int s = 0; s < 3; ++s) {
-        auto body = engine::Sprite::create(kSuitcases[s].picture);
-        body->setPosition(kSuitcases[s].position);
-        addChild(body, kSuitcaseZ);
-        *bodies[s] = body;
-    }
-    std::shared_ptr<engine::Sprite>* fronts[3] = {&dadSuitcaseFront, &kidSuitcaseFront, &momSuitcaseFront};
-    for (int s = 0; s < 3; ++s) {
-        auto front = engine::Sprite::create(kFront);
-        front->setPosition(kSuitcases[s].frontPosition);
-        addChild(front, kFrontZ);
-        *fronts[s] = front;
-    }
-
-    for (int n = 1; n <= kThingCount; ++n) {
-        auto item = engine::Sprite::create(thingPicture(n));
-        addChild(item, kThingZ);
-        item->setTag(n);
-        looseItems.push_back(item);
-    }
-    for (int n = 1; n <= kThingCount; ++n)
-        looseItems[static_cast<std::size_t>(n - 1)]->setPosition(thing(n).home);
-    looseItems[1]->setLocalZOrder(kHatZ);
-
-    for (int n = 1; n <= kThingCount; ++n) {
-        auto hint = engine::Sprite::create(hintPicture(n));
-        addChild(hint, kHintZ);
-        hint->setTag(n);
-        hintPictures.push_back(hint);
-    }
-    for (int n = 1; n <= kThingCount; ++n) {
-        hintPictures[static_cast<std::size_t>(n - 1)]->setPosition(kHintPositions[n - 1]);
-        hintPictures[static_cast<std::size_t>(n - 1)]->setOpacity(0);
-    }
+    looseItems.clear();
+    hintPictures.clear();
+    build(*this, *this, kStage);
+    build(*this, *this, kThings);
+    build(*this, *this, kHints);
 
     movement();
     return true;
@@ -137,9 +119,10 @@ bool ReadyScene::init() {
 void ReadyScene::movement() {
     i += 1;
     for (int n : kHintGroups[i % 3]) {
-        hintPictures[static_cast<std::size_t>(n - 1)]->runAction(engine::Sequence::create(
-            engine::FadeIn::create(kHintFadeSeconds), engine::DelayTime::create(kHintShownSeconds),
-            engine::FadeOut::create(kHintFadeSeconds)));
+        nth(hintPictures, n)
+            ->runAction(engine::Sequence::create(engine::FadeIn::create(kHintFadeSeconds),
+                                                 engine::DelayTime::create(kHintShownSeconds),
+                                                 engine::FadeOut::create(kHintFadeSeconds)));
     }
     runAction(engine::Sequence::create(engine::DelayTime::create(kHintStepSeconds),
                                        engine::CallFunc::create([this] { movement(); })));
@@ -175,10 +158,9 @@ void ReadyScene::onTouchMoved(const engine::Touch& touch) {
         if (!selectedItem)
             return;
         const int n = selectedItem->getTag();
-        if (thing(n).owner != s || !overlaps(*selectedItem, *suitcase(s)))
+        if (owner(n) != s || !overlaps(*selectedItem, *suitcase(s)))
             continue;
-        starParticle->setPosition(kSuitcases[s].burst);
-        starParticle->resetSystem();
+        burstAt(*starParticle, kBursts[s]);
         playEffect(kSparkle);
         isDragging = false;
         isHolding = false;
@@ -195,7 +177,7 @@ void ReadyScene::onTouchMoved(const engine::Touch& touch) {
 void ReadyScene::onTouchEnded(const engine::Touch&) {
     if (!selectedItem || !isDragging)
         return;
-    selectedItem->setPosition(thing(selectedItem->getTag()).home);
+    selectedItem->setPosition(home(selectedItem->getTag()));
     selectedItem->setLocalZOrder(kThingZ);
     selectedItem = nullptr;
     isDragging = false;
@@ -211,13 +193,8 @@ void ReadyScene::createItemsForKid(int n) { pack(kKid, n); }
 void ReadyScene::pack(int s, int n) {
     if (n < 1 || n > kThingCount)
         return;
-    auto packed = engine::Sprite::create(packedPicture(n));
-    addChild(packed, kThingZ);
-    if (thing(n).owner == s) {
-        packed->setPosition(thing(n).packed);
-        if (thing(n).packedZ != kThingZ)
-            packed->setLocalZOrder(thing(n).packedZ);
-    }
+    if (owner(n) == s)
+        buildRow(*this, *this, kPacked[n - 1]);
     selectedItem = nullptr;
     isDragging = false;
     packedCount += 1;

@@ -2,6 +2,7 @@
 
 #include "actions/Action.h"
 #include "common/Picking.h"
+#include "common/Stage.h"
 #include "director/Director.h"
 #include "scenes/menus/SelectionScene.h"
 
@@ -11,7 +12,8 @@
 
 namespace {
 
-using engine::Vec2;
+using namespace stage;
+using R = RoomSettingScene;
 
 constexpr int kPieceCount = 9;
 constexpr int kDuster = 4;
@@ -23,9 +25,6 @@ constexpr int kTools[] = {kDuster, kMop};
 
 constexpr Vec2 kWindowPosition{634.3662f, 422.99997f};
 constexpr Vec2 kHandPosition{753.52124f, 435.99994f};
-constexpr Vec2 kDirtPosition{494.08453f, 90};
-constexpr Vec2 kFirePosition{119.71835f, 55.00003f}; // in the fireplace outline
-constexpr Vec2 kCobwebPositions[3] = {{42.816895f, 623}, {221.97186f, 618}, {32.675903f, 285}};
 
 constexpr int kHandZ = 10;
 constexpr int kWindowClosedZ = 2;
@@ -54,45 +53,76 @@ constexpr int kTasks = 9;
 
 constexpr const char* kSparkle = "Sounds/sparkle.mp3";
 
-// Piece n at index n - 1: its tray button, its place in the room (the outline), where the
-// piece waits before it is taken, and which way it slides in (0 for the tools, which appear
-// where they stand).
-struct PieceRow {
-    Vec2 button;
-    Vec2 outline;
-    Vec2 start;
-    float slide;
+// clang-format off
+const Row<R> kRoom[] = {
+    {&R::background, picture("FarmhouseRoomSettingScene/bg.png"), nullptr, 0, kVisibleCentre, kCentre, kShown, still()},
+    {&R::closedWindow, picture("FarmhouseRoomSettingScene/window/1.png"), nullptr, kWindowClosedZ, kWindowPosition, kCentre, kShown, still()},
+    {&R::openWindow, picture("FarmhouseRoomSettingScene/window/2.png"), nullptr, kWindowOpenZ, kWindowPosition, kCentre, kHidden, still()},
 };
 
-constexpr PieceRow kPieces[kPieceCount] = {
-    {{356.33798f, 65.00003f}, {656.33813f, 224}, {0, 300.9999f}, kSlide},
-    {{490.70422f, 65.00003f}, {620.8451f, 136}, {0, 300.9999f}, kSlide},
-    {{622.53516f, 65.00003f}, {585.3522f, 272.99997f}, {0, 300.9999f}, kSlide},
-    {{228.7324f, 65.00003f}, {558.30975f, 218}, {496.90143f, 368.99997f}, 0},
-    {{879.43665f, 65.00003f}, {114.64789f, 289}, {1000, 330.99997f}, -kSlide},
-    {{876.90137f, 301}, {260, 465}, {1000, 330.99997f}, -kSlide},
-    {{96.90137f, 65.00003f}, {96.90137f, 65.00003f}, {496.90143f, 368.99997f}, 0},
-    {{876.90137f, 181.00005f}, {47.88733f, 472.99997f}, {1000, 330.99997f}, -kSlide},
-    {{753.52106f, 65.00003f}, {284.50696f, 271.00003f}, {1000, 330.99997f}, -kSlide},
+// The tray, button n at row n; the two tools pulse. Shown when the window has been opened.
+const Row<R> kTray[kPieceCount] = {
+    {&R::trayButtons, picture("FarmhouseRoomSettingScene/buttons/1.png"), nullptr, kButtonZ, {356.33798f, 65.00003f}, kCentre, {.hidden = true, .tag = 1}, still()},
+    {&R::trayButtons, picture("FarmhouseRoomSettingScene/buttons/2.png"), nullptr, kButtonZ, {490.70422f, 65.00003f}, kCentre, {.hidden = true, .tag = 2}, still()},
+    {&R::trayButtons, picture("FarmhouseRoomSettingScene/buttons/3.png"), nullptr, kButtonZ, {622.53516f, 65.00003f}, kCentre, {.hidden = true, .tag = 3}, still()},
+    {&R::trayButtons, picture("FarmhouseRoomSettingScene/buttons/4.png"), nullptr, kButtonZ, {228.7324f, 65.00003f}, kCentre, {.hidden = true, .tag = 4}, pulse(1.0f, kPulseSmall, kPulseSeconds)},
+    {&R::trayButtons, picture("FarmhouseRoomSettingScene/buttons/5.png"), nullptr, kButtonZ, {879.43665f, 65.00003f}, kCentre, {.hidden = true, .tag = 5}, still()},
+    {&R::trayButtons, picture("FarmhouseRoomSettingScene/buttons/6.png"), nullptr, kButtonZ, {876.90137f, 301}, kCentre, {.hidden = true, .tag = 6}, still()},
+    {&R::trayButtons, picture("FarmhouseRoomSettingScene/buttons/7.png"), nullptr, kButtonZ, {96.90137f, 65.00003f}, kCentre, {.hidden = true, .tag = 7}, pulse(1.0f, kPulseSmall, kPulseSeconds)},
+    {&R::trayButtons, picture("FarmhouseRoomSettingScene/buttons/8.png"), nullptr, kButtonZ, {876.90137f, 181.00005f}, kCentre, {.hidden = true, .tag = 8}, still()},
+    {&R::trayButtons, picture("FarmhouseRoomSettingScene/buttons/9.png"), nullptr, kButtonZ, {753.52106f, 65.00003f}, kCentre, {.hidden = true, .tag = 9}, still()},
 };
 
-const PieceRow& row(int n) { return kPieces[n - 1]; }
+// Where each piece belongs, faint until it is there; shown when the room is clean. The tools
+// have no place of their own: their outlines stay behind the background.
+const Row<R> kOutlines[kPieceCount] = {
+    {&R::pieceOutlines, picture("FarmhouseRoomSettingScene/RoomThings/1.png"), nullptr, kOutlineZ, {656.33813f, 224}, kCentre, {.hidden = true, .opacity = kFaint, .tag = 1}, still()},
+    {&R::pieceOutlines, picture("FarmhouseRoomSettingScene/RoomThings/2.png"), nullptr, kOutlineZ, {620.8451f, 136}, kCentre, {.hidden = true, .opacity = kFaint, .tag = 2}, still()},
+    {&R::pieceOutlines, picture("FarmhouseRoomSettingScene/RoomThings/3.png"), nullptr, kOutlineZ, {585.3522f, 272.99997f}, kCentre, {.hidden = true, .opacity = kFaint, .tag = 3}, still()},
+    {&R::pieceOutlines, picture("FarmhouseRoomSettingScene/RoomThings/4.png"), nullptr, kToolOutlineZ, {558.30975f, 218}, kCentre, {.hidden = true, .tag = 4}, still()},
+    {&R::pieceOutlines, picture("FarmhouseRoomSettingScene/RoomThings/5.png"), nullptr, kOutlineZ, {114.64789f, 289}, kCentre, {.hidden = true, .opacity = kFaint, .tag = 5}, still()},
+    {&R::pieceOutlines, picture("FarmhouseRoomSettingScene/RoomThings/6.png"), nullptr, kOutlineZ, {260, 465}, kCentre, {.hidden = true, .opacity = kFaint, .tag = 6}, still()},
+    {&R::pieceOutlines, picture("FarmhouseRoomSettingScene/RoomThings/7.png"), nullptr, kToolOutlineZ, {96.90137f, 65.00003f}, kCentre, {.hidden = true, .tag = 7}, still()},
+    {&R::pieceOutlines, picture("FarmhouseRoomSettingScene/RoomThings/8.png"), nullptr, kOutlineZ, {47.88733f, 472.99997f}, kCentre, {.hidden = true, .opacity = kFaint, .tag = 8}, still()},
+    {&R::pieceOutlines, picture("FarmhouseRoomSettingScene/RoomThings/9.png"), nullptr, kOutlineZ, {284.50696f, 271.00003f}, kCentre, {.hidden = true, .opacity = kFaint, .tag = 9}, still()},
+};
+
+// The fire in the fireplace outline: a steady low fire and a flare fading over it.
+const Row<R> kFire[] = {
+    {&R::steadyFire, picture("FarmhouseRoomSettingScene/RoomThings/fire/1.png"), item(&R::pieceOutlines, kFireplace), kFireZ, {119.71835f, 55.00003f}, kCentre, {.opacity = kFaint}, still()},
+    {&R::flickeringFire, picture("FarmhouseRoomSettingScene/RoomThings/fire/2.png"), item(&R::pieceOutlines, kFireplace), kFireZ, {119.71835f, 55.00003f}, kCentre, {.opacity = kFaint}, fading(kFadeSeconds, kFadeSeconds)},
+};
+
+// The pieces as the tray hands them out: hidden where they wait, off screen for those that
+// slide in, in the room for the tools.
+const Row<R> kPieces[kPieceCount] = {
+    {&R::pieces, picture("FarmhouseRoomSettingScene/RoomThings/1.png"), nullptr, kPieceWaitingZ, {0, 300.9999f}, kCentre, kHidden, still()},
+    {&R::pieces, picture("FarmhouseRoomSettingScene/RoomThings/2.png"), nullptr, kPieceWaitingZ, {0, 300.9999f}, kCentre, kHidden, still()},
+    {&R::pieces, picture("FarmhouseRoomSettingScene/RoomThings/3.png"), nullptr, kPieceWaitingZ, {0, 300.9999f}, kCentre, kHidden, still()},
+    {&R::pieces, picture("FarmhouseRoomSettingScene/RoomThings/4.png"), nullptr, kPieceWaitingZ, {496.90143f, 368.99997f}, kCentre, kHidden, still()},
+    {&R::pieces, picture("FarmhouseRoomSettingScene/RoomThings/5.png"), nullptr, kPieceWaitingZ, {1000, 330.99997f}, kCentre, kHidden, still()},
+    {&R::pieces, picture("FarmhouseRoomSettingScene/RoomThings/6.png"), nullptr, kPieceWaitingZ, {1000, 330.99997f}, kCentre, kHidden, still()},
+    {&R::pieces, picture("FarmhouseRoomSettingScene/RoomThings/7.png"), nullptr, kPieceWaitingZ, {496.90143f, 368.99997f}, kCentre, kHidden, still()},
+    {&R::pieces, picture("FarmhouseRoomSettingScene/RoomThings/8.png"), nullptr, kPieceWaitingZ, {1000, 330.99997f}, kCentre, kHidden, still()},
+    {&R::pieces, picture("FarmhouseRoomSettingScene/RoomThings/9.png"), nullptr, kPieceWaitingZ, {1000, 330.99997f}, kCentre, kHidden, still()},
+};
+
+const Row<R> kDirt[] = {
+    {&R::floorDirt, picture("FarmhouseRoomSettingScene/floor-dirt.png"), nullptr, kDirtZ, {494.08453f, 90}, kCentre, kShown, still()},
+    {&R::cobwebs, picture("FarmhouseRoomSettingScene/web.png"), nullptr, kCobwebZ, {42.816895f, 623}, kCentre, {.tag = 1}, still()},
+    {&R::cobwebs, picture("FarmhouseRoomSettingScene/web.png"), nullptr, kCobwebZ, {221.97186f, 618}, kCentre, {.tag = 2}, still()},
+    {&R::cobwebs, picture("FarmhouseRoomSettingScene/web.png"), nullptr, kCobwebZ, {32.675903f, 285}, kCentre, {.tag = 3}, still()},
+};
+// clang-format on
+
+// How far piece n slides in from where it waits when the tray hands it out (0: it appears).
+constexpr float kSlides[kPieceCount] = {kSlide, kSlide, kSlide, 0, -kSlide, -kSlide, 0, -kSlide, -kSlide};
 
 bool isTool(int n) { return n == kDuster || n == kMop; }
-
-std::string buttonPicture(int n) { return "FarmhouseRoomSettingScene/buttons/" + std::to_string(n) + ".png"; }
-std::string thingPicture(int n) { return "FarmhouseRoomSettingScene/RoomThings/" + std::to_string(n) + ".png"; }
-std::string firePicture(int n) { return "FarmhouseRoomSettingScene/RoomThings/fire/" + std::to_string(n) + ".png"; }
 
 void putAway(engine::Sprite& sprite) {
     sprite.setLocalZOrder(kGoneZ);
     sprite.setVisible(false);
-}
-
-std::shared_ptr<engine::Sprite> picture(const std::string& file, Vec2 position) {
-    auto sprite = engine::Sprite::create(file);
-    sprite->setPosition(position);
-    return sprite;
 }
 
 } // namespace
@@ -117,71 +147,16 @@ bool RoomSettingScene::init() {
     webCleared.fill(0);
     floorState = 0;
 
-    background = picture("FarmhouseRoomSettingScene/bg.png",
-                         {visibleSize.width / 2 + origin.x, visibleSize.height / 2 + origin.y});
-    addChild(background, 0);
-    closedWindow = picture("FarmhouseRoomSettingScene/window/1.png", kWindowPosition);
-    addChild(closedWindow, kWindowClosedZ);
-    openWindow = picture("FarmhouseRoomSettingScene/window/2.png", kWindowPosition);
-    openWindow->setVisible(false);
-    addChild(openWindow, kWindowOpenZ);
-
-    for (int n = 1; n <= kPieceCount; ++n) {
-        auto tile = engine::Sprite::create(buttonPicture(n));
-        tile->setVisible(false);
-        addChild(tile, kButtonZ);
-        tile->setTag(n);
-        trayButtons.push_back(tile);
-    }
-    for (int n = 1; n <= kPieceCount; ++n)
-        button(n).setPosition(row(n).button);
-    for (int n : kTools)
-        button(n).runAction(engine::RepeatForever::create(engine::Sequence::create(
-            engine::ScaleTo::create(kPulseSeconds, 1.0f), engine::ScaleTo::create(kPulseSeconds, kPulseSmall))));
-
-    for (int n = 1; n <= kPieceCount; ++n) {
-        auto place = engine::Sprite::create(thingPicture(n));
-        addChild(place, kOutlineZ);
-        place->setTag(n);
-        place->setOpacity(kFaint);
-        pieceOutlines.push_back(place);
-    }
-    for (int n = 1; n <= kPieceCount; ++n) {
-        outline(n).setPosition(row(n).outline);
-        if (isTool(n)) {
-            outline(n).setOpacity(kOpaque);
-            outline(n).setLocalZOrder(kToolOutlineZ);
-        }
-    }
-    for (auto& place : pieceOutlines)
-        place->setVisible(false);
-
-    steadyFire = picture(firePicture(1), kFirePosition);
-    steadyFire->setOpacity(kFaint);
-    outline(kFireplace).addChild(steadyFire, kFireZ);
-    flickeringFire = picture(firePicture(2), kFirePosition);
-    flickeringFire->setOpacity(kFaint);
-    outline(kFireplace).addChild(flickeringFire, kFireZ);
-    flickeringFire->runAction(engine::RepeatForever::create(
-        engine::Sequence::create(engine::FadeOut::create(kFadeSeconds), engine::FadeIn::create(kFadeSeconds))));
-
-    for (int n = 1; n <= kPieceCount; ++n) {
-        auto movable = picture(thingPicture(n), row(n).start);
-        addChild(movable, kPieceWaitingZ);
-        movable->setVisible(false);
-        pieces[static_cast<std::size_t>(n - 1)] = movable;
-    }
-
-    floorDirt = picture("FarmhouseRoomSettingScene/floor-dirt.png", kDirtPosition);
-    floorDirt->setOpacity(kOpaque);
-    addChild(floorDirt, kDirtZ);
-
-    for (int k = 1; k <= 3; ++k) {
-        auto web = picture("FarmhouseRoomSettingScene/web.png", kCobwebPositions[k - 1]);
-        addChild(web, kCobwebZ);
-        web->setTag(k);
-        cobwebs.push_back(web);
-    }
+    trayButtons.clear();
+    pieceOutlines.clear();
+    pieces.clear();
+    cobwebs.clear();
+    build(*this, *this, kRoom);
+    build(*this, *this, kTray);
+    build(*this, *this, kOutlines);
+    build(*this, *this, kFire);
+    build(*this, *this, kPieces);
+    build(*this, *this, kDirt);
     return true;
 }
 
@@ -191,8 +166,7 @@ bool RoomSettingScene::onTouchBegan(const engine::Touch& touch) {
     if (isPicked(*closedWindow, point) && !isWindowOpen) {
         openWindow->setVisible(true);
         closedWindow->setVisible(false);
-        starParticle->setPosition(kWindowPosition);
-        starParticle->resetSystem();
+        burstAt(*starParticle, kWindowPosition);
         isWindowOpen = true;
     }
 
@@ -219,8 +193,8 @@ bool RoomSettingScene::onTouchBegan(const engine::Touch& touch) {
 void RoomSettingScene::takeFromTray(int n) {
     piece(n).setLocalZOrder(kPieceOutZ);
     piece(n).setVisible(true);
-    if (row(n).slide != 0)
-        piece(n).runAction(engine::MoveBy::create(kSlideSeconds, {row(n).slide, 0}));
+    if (kSlides[n - 1] != 0)
+        piece(n).runAction(engine::MoveBy::create(kSlideSeconds, {kSlides[n - 1], 0}));
     putAway(button(n));
     isBusy = true;
 }
@@ -304,8 +278,7 @@ void RoomSettingScene::dragMop(Vec2 point) {
 }
 
 void RoomSettingScene::celebrate(int n) {
-    starParticle->setPosition(row(n).button);
-    starParticle->resetSystem();
+    burstAt(*starParticle, kTray[n - 1].place.point);
     playEffect(kSparkle);
     doneCount += 1;
 }

@@ -49,7 +49,7 @@ public:
     std::shared_ptr<engine::Sprite> flickeringFire;
     // Piece n at index n - 1: the duster (4), the mop (7) and seven furnishings. A piece is
     // tagged with its number when it is first touched.
-    std::array<std::shared_ptr<engine::Sprite>, 9> pieces;
+    std::vector<std::shared_ptr<engine::Sprite>> pieces;
     std::shared_ptr<engine::Sprite> floorDirt;
     // Tagged 1 to 3.
     std::vector<std::shared_ptr<engine::Sprite>> cobwebs;

@@ -2,107 +2,39 @@
 
 #include "actions/Action.h"
 #include "common/Definitions.h"
+#include "common/Stage.h"
 #include "director/Director.h"
 #include "scenes/menus/SelectionScene.h"
 
 namespace {
 
-using engine::Vec2;
+using namespace stage;
 using T = TravelSelectionScene;
-using Field = T::SpritePtr T::*;
-using Rig = T::SpritePtr (Definitions::*)() const;
 
-constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr Vec2 kTopLeft{0, 1};
 constexpr Vec2 kPagePin{190.70407f, 232.00002f};
 
-// A picture of the stage: the field that keeps it, its file or the rig that builds it, its
-// parent (none: the scene), local z-order, position in the parent and anchor, and whether it
-// starts hidden. The rows are added in this order; equal z-orders are drawn in it.
-struct Picture {
-    Field field;
-    const char* asset;
-    Rig rig;
-    Field parent;
-    int z;
-    Vec2 position;
-    Vec2 anchor;
-    bool hidden;
-};
-
-const Picture kStage[] = {
-    {&T::bluePanel,
-     "TravelSelectionScene/blueLayer.png",
-     nullptr,
-     nullptr,
-     2,
-     {480.56348f, 317.99994f},
-     kCentre,
-     false},
-    {&T::mom, nullptr, &Definitions::momCharacter, nullptr, 1, {209.29573f, 272.99997f}, kCentre, false},
-    {&T::dad, nullptr, &Definitions::dadCharacter, nullptr, 1, {636.05615f, 287.00006f}, kCentre, false},
-    {&T::kid, nullptr, &Definitions::kidCharacter, nullptr, 1, {455.2113f, 349.9999f}, kCentre, false},
-    {&T::travelBook,
-     "TravelSelectionScene/book.png",
-     nullptr,
-     &T::bluePanel,
-     1,
-     {463.6619f, 155.99998f},
-     kCentre,
-     false},
-    {&T::choiceTick,
-     "TravelSelectionScene/correct.png",
-     nullptr,
-     &T::travelBook,
-     0,
-     {102.816895f, 188.99997f},
-     kCentre,
-     true},
-    {&T::villagePage, "TravelSelectionScene/village.png", nullptr, &T::travelBook, 3, kPagePin, kTopLeft, false},
-    {&T::seasidePage, "TravelSelectionScene/seaside-view.png", nullptr, &T::travelBook, 2, kPagePin, kTopLeft, false},
-    {&T::farmPage, "TravelSelectionScene/farm.png", nullptr, &T::travelBook, 1, kPagePin, kTopLeft, false},
+// The rows are added in this order; equal z-orders are drawn in it. The three pages lie on top
+// of each other, pinned at their top-left corner, the village in front.
+// clang-format off
+const Row<T> kStage[] = {
+    {&T::background, picture("TravelSelectionScene/bg.png"), nullptr, 0, kVisibleCentre, kCentre, kShown, still()},
+    {&T::bluePanel, picture("TravelSelectionScene/blueLayer.png"), nullptr, 2, {480.56348f, 317.99994f}, kCentre, kShown, still()},
+    {&T::mom, rig(&Definitions::momCharacter), nullptr, 1, {209.29573f, 272.99997f}, kCentre, kShown, still()},
+    {&T::dad, rig(&Definitions::dadCharacter), nullptr, 1, {636.05615f, 287.00006f}, kCentre, kShown, still()},
+    {&T::kid, rig(&Definitions::kidCharacter), nullptr, 1, {455.2113f, 349.9999f}, kCentre, kShown, still()},
+    {&T::travelBook, picture("TravelSelectionScene/book.png"), &T::bluePanel, 1, {463.6619f, 155.99998f}, kCentre, kShown, still()},
+    {&T::choiceTick, picture("TravelSelectionScene/correct.png"), &T::travelBook, 0, {102.816895f, 188.99997f}, kCentre, kHidden, still()},
+    {&T::villagePage, picture("TravelSelectionScene/village.png"), &T::travelBook, 3, kPagePin, kTopLeft, kShown, still()},
+    {&T::seasidePage, picture("TravelSelectionScene/seaside-view.png"), &T::travelBook, 2, kPagePin, kTopLeft, kShown, still()},
+    {&T::farmPage, picture("TravelSelectionScene/farm.png"), &T::travelBook, 1, kPagePin, kTopLeft, kShown, still()},
     // Added after the background at the same z-order: drawn behind the panel and the family.
-    {&T::instructionBoard,
-     "TravelSelectionScene/popup.png",
-     nullptr,
-     nullptr,
-     0,
-     {816.0562f, 483.00003f},
-     kCentre,
-     false},
-    {&T::instructionText,
-     "TravelSelectionScene/txt.png",
-     nullptr,
-     &T::instructionBoard,
-     1,
-     {125.63385f, 99},
-     kCentre,
-     false},
-    {&T::farmCaption,
-     "TravelSelectionScene/farm-house.png",
-     nullptr,
-     &T::travelBook,
-     0,
-     {121.40839f, 132.00003f},
-     kCentre,
-     true},
-    {&T::villageCaption,
-     "TravelSelectionScene/village--txt.png",
-     nullptr,
-     &T::travelBook,
-     0,
-     {119.71829f, 128},
-     kCentre,
-     false},
-    {&T::seasideCaption,
-     "TravelSelectionScene/seaside.png",
-     nullptr,
-     &T::travelBook,
-     0,
-     {121.40848f, 128.00002f},
-     kCentre,
-     true},
+    {&T::instructionBoard, picture("TravelSelectionScene/popup.png"), nullptr, 0, {816.0562f, 483.00003f}, kCentre, kShown, still()},
+    {&T::instructionText, picture("TravelSelectionScene/txt.png"), &T::instructionBoard, 1, {125.63385f, 99}, kCentre, kClear, still()},
+    {&T::farmCaption, picture("TravelSelectionScene/farm-house.png"), &T::travelBook, 0, {121.40839f, 132.00003f}, kCentre, kHidden, still()},
+    {&T::villageCaption, picture("TravelSelectionScene/village--txt.png"), &T::travelBook, 0, {119.71829f, 128}, kCentre, kShown, still()},
+    {&T::seasideCaption, picture("TravelSelectionScene/seaside.png"), &T::travelBook, 0, {121.40848f, 128.00002f}, kCentre, kHidden, still()},
 };
+// clang-format on
 
 constexpr int kTurnTag = 1;
 constexpr double kTurnSeconds = 2;
@@ -119,24 +51,10 @@ bool TravelSelectionScene::init() {
 }
 
 void TravelSelectionScene::buildStage() {
-    background = engine::Sprite::create("TravelSelectionScene/bg.png");
-    background->setPosition(visibleSize.width / 2 + origin.x, visibleSize.height / 2 + origin.y);
-    addChild(background, 0);
-
-    const Definitions definitions;
-    for (const auto& p : kStage) {
-        auto sprite = p.rig ? (definitions.*p.rig)() : engine::Sprite::create(p.asset);
-        sprite->setAnchorPoint(p.anchor);
-        sprite->setPosition(p.position);
-        engine::Node* parent = p.parent ? static_cast<engine::Node*>((this->*p.parent).get()) : this;
-        parent->addChild(sprite, p.z);
-        sprite->setVisible(!p.hidden);
-        this->*p.field = sprite;
-    }
+    build(*this, *this, kStage);
 
     // The empty board from the start, the text on it from 2 s to 5 s, the board fading out from
     // 5 s to 6 s; both stay, transparent, afterwards.
-    instructionText->setOpacity(0);
     instructionText->runAction(engine::Sequence::create(engine::DelayTime::create(2), engine::FadeIn::create(1),
                                                         engine::DelayTime::create(1), engine::FadeOut::create(1)));
     instructionBoard->runAction(engine::Sequence::create(engine::DelayTime::create(5), engine::FadeOut::create(1)));
@@ -181,16 +99,26 @@ void TravelSelectionScene::celebrate() {
 
 void TravelSelectionScene::showSeaSideView() {
     turnAway(villagePage);
-    villageCaption->setVisible(false);
-    seasideCaption->setVisible(true);
+    villageTurned_ = true;
+    showFrontCaption();
     celebrate();
 }
 
 void TravelSelectionScene::showFarmSideView() {
     turnAway(seasidePage);
-    seasideCaption->setVisible(false);
-    farmCaption->setVisible(true);
+    seasideTurned_ = true;
+    showFrontCaption();
     celebrate();
+}
+
+void TravelSelectionScene::showFrontCaption() {
+    // The page in front is the first one not turned away; a tap on a page that is still turning
+    // (the village page, reached again before its turn ends) must not bring its caption back.
+    const bool villageInFront = !villageTurned_;
+    const bool seasideInFront = villageTurned_ && !seasideTurned_;
+    villageCaption->setVisible(villageInFront);
+    seasideCaption->setVisible(seasideInFront);
+    farmCaption->setVisible(!villageInFront && !seasideInFront);
 }
 
 void TravelSelectionScene::goToSelectionScene() {

@@ -49,5 +49,9 @@ private:
     // Whether the page takes a tap at the point (in the book's space).
     static bool pageHit(const SpritePtr& page, engine::Vec2 point);
     void turnAway(const SpritePtr& page);
+    void showFrontCaption();
     void celebrate();
+
+    bool villageTurned_ = false;
+    bool seasideTurned_ = false;
 };

@@ -176,6 +176,31 @@ TEST(TravelSelectionScene, APageTappedAgainWhileTurningRunsItsStepAgainAndStillE
     }
 }
 
+// Quick taps on the book: the village page, the seaside page it has uncovered, then the
+// village page's part that is still turning. One caption shows, the farm's: the farm page is
+// in front.
+TEST(TravelSelectionScene, QuickTapsOnTurningPagesLeaveTheCaptionOfThePageInFront) {
+    GameHarness game;
+    game.start("TravelSelectionScene");
+    auto* t = travel(game);
+    game.tap(kPage.x, kPage.y);
+    EXPECT_EQ(caption(*t), "seaside");
+    game.seconds(0.5);
+    const engine::Rect village = t->villagePage->getWorldBoundingBox();
+    const engine::Rect seaside = t->seasidePage->getWorldBoundingBox();
+    ASSERT_GT(village.size.width, 10) << "the village page is still turning";
+    ASSERT_GT(seaside.maxX(), village.maxX() + 10) << "part of the seaside page is uncovered";
+    game.tap((village.maxX() + seaside.maxX()) / 2, kPage.y);
+    EXPECT_EQ(caption(*t), "farm");
+    game.seconds(0.2);
+    const engine::Rect stillTurning = t->villagePage->getWorldBoundingBox();
+    ASSERT_GT(stillTurning.size.width, 4);
+    game.tap(stillTurning.minX() + 2, kPage.y);
+    EXPECT_EQ(caption(*t), "farm");
+    game.seconds(4);
+    EXPECT_EQ(caption(*t), "farm");
+}
+
 TEST(TravelSelectionScene, RepeatedFarmTapsEnterTheLevelMapOnceTwoSecondsAfterTheFirst) {
     GameHarness game;
     game.start("TravelSelectionScene");
