@@ -94,14 +94,22 @@ void DesktopHost::attach(engine::Director& director) {
     gate_->addChild(gateFill_);
     auto hold = engine::Button::create("Host/hold.png");
     hold->setPosition(centre.x, centre.y - 40);
-    hold->addTouchEventListener([this](engine::Node*, engine::Button::Phase phase) {
+    hold->addTouchEventListener([this](engine::Node* sender, engine::Button::Phase phase) {
         if (phase == engine::Button::Phase::Began) {
             gateFill_->stopAllActions();
             gateFill_->setScaleX(0);
             gateFill_->runAction(engine::ScaleTo::create(kGateHoldSeconds, 1, 1));
             gate_->scheduleOnce([this](float) { passGate(); }, static_cast<float>(kGateHoldSeconds), kGateTimer);
-        } else if (phase == engine::Button::Phase::Ended || phase == engine::Button::Phase::Canceled) {
-            // Let go too early: start again.
+            gateHeld_ = true;
+            return;
+        }
+        // Let go too early, or slid off the button (as good as letting go): start again, with a
+        // new press.
+        const bool slidOff =
+            phase == engine::Button::Phase::Moved && !static_cast<engine::Button*>(sender)->isHighlighted();
+        if (gateHeld_ &&
+            (slidOff || phase == engine::Button::Phase::Ended || phase == engine::Button::Phase::Canceled)) {
+            gateHeld_ = false;
             gate_->unschedule(kGateTimer);
             gateFill_->stopAllActions();
             gateFill_->setScaleX(0);

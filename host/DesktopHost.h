@@ -69,6 +69,7 @@ private:
     bool advertClosed_ = false;
     bool exitShown_ = false;
     bool gateShown_ = false;
+    bool gateHeld_ = false; // a finger is holding the gate's button down, on the button
     std::string pendingAddress_;
 
     std::shared_ptr<engine::Scene> overlay_;

@@ -186,6 +186,9 @@ void ClassroomScene::endScene() {
 
 bool ClassroomScene::onTouchBegan(const engine::Touch& touch) {
     const Vec2 point = convertToNodeSpace(touch.getLocation());
+    // A new touch with the picking finger's id: its old touch ended unseen.
+    if (isDragging && selectedItem && touch.getId() == draggingTouch_)
+        dropTheDrag();
     if (isBagOpen) {
         for (const auto& item : tableItems) {
             if (isPicked(*item, point) && openBag->isVisible()) {
@@ -235,6 +238,18 @@ void ClassroomScene::onTouchMoved(const engine::Touch& touch) {
 void ClassroomScene::onTouchEnded(const engine::Touch& touch) {
     if (!selectedItem || !isDragging || touch.getId() != draggingTouch_)
         return;
+    dropTheDrag();
+}
+
+// The picking finger's touch is gone (the system took it away, say off the screen's edge):
+// the item goes home, where any finger can pick it again.
+void ClassroomScene::onTouchCancelled(const engine::Touch& touch) {
+    if (!selectedItem || !isDragging || touch.getId() != draggingTouch_)
+        return;
+    dropTheDrag();
+}
+
+void ClassroomScene::dropTheDrag() {
     putBack(selectedItem);
     selectedItem = nullptr;
     isDragging = false;

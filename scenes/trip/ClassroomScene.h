@@ -28,6 +28,7 @@ public:
     bool onTouchBegan(const engine::Touch& touch) override;
     void onTouchMoved(const engine::Touch& touch) override;
     void onTouchEnded(const engine::Touch& touch) override;
+    void onTouchCancelled(const engine::Touch& touch) override;
 
     // The two lines of the intro, shown on the board one after the other.
     void congratulationLine();
@@ -82,6 +83,8 @@ private:
     void buildStage();
     void openTheBag();
     void putBack(const SpritePtr& item);
+    // Ends the drag of selectedItem, sending it home.
+    void dropTheDrag();
 
     // The finger that picked selectedItem: only it drags the item.
     int draggingTouch_ = -1;

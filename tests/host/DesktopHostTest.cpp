@@ -136,4 +136,31 @@ TEST_F(Desktop, StoreLinksOpenOnlyAfterTheGrownUpsGate) {
     EXPECT_EQ(opened.size(), 1u);
 }
 
+// The hold counts only while the finger stays on the button: sliding off resets it as a release
+// does, wherever the finger goes and whether or not it comes back.
+TEST_F(Desktop, SlidingOffTheGateButtonStartsTheHoldAgain) {
+    make(true);
+    const std::string details = "https://play.google.com/store/apps/details?id=com.zorvik.quillmere";
+    const struct {
+        const char* where;
+        engine::Vec2 off;
+    } slides[] = {{"inside the panel", {300, 420}}, {"outside the panel", {20, 20}}};
+    for (const auto& slide : slides) {
+        SCOPED_TRACE(slide.where);
+        HostBridge::openURL(details);
+        ASSERT_TRUE(desktop->gateShown());
+        director().queueInput({engine::InputEvent::Type::Down, 0, {480, 280}});
+        frames(60);
+        director().queueInput({engine::InputEvent::Type::Move, 0, slide.off});
+        frames(60);
+        director().queueInput({engine::InputEvent::Type::Move, 0, {480, 280}});
+        frames(150);
+        EXPECT_TRUE(opened.empty()) << "four and a half seconds down, never three on the button";
+        director().queueInput({engine::InputEvent::Type::Up, 0, {480, 280}});
+        frames(1);
+        tap(742, 452); // cancel
+        ASSERT_FALSE(desktop->gateShown());
+    }
+}
+
 } // namespace

@@ -341,6 +341,41 @@ TEST(ClassroomScene, OnlyTheFingerThatPickedAnItemDragsIt) {
     EXPECT_TRUE(first->isVisible());
 }
 
+// The picking finger's touch can vanish mid-drag: cancelled off the screen's edge, or never
+// ended before the same finger comes down again. Either way the item goes home, another finger
+// can take it, and the level can still be finished.
+TEST(ClassroomScene, AnItemWhoseTouchIsLostGoesHomeAndCanBeTakenAgain) {
+    const struct {
+        const char* how;
+        bool cancel;
+    } cases[] = {{"cancelled off screen", true}, {"same finger down again", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        GameHarness game;
+        auto* room = openedClassroom(game);
+        for (int n = 1; n <= 11; ++n)
+            game.drag(home(n).x, home(n).y, kBag.x, kBag.y);
+        ASSERT_EQ(room->placedCount, 11);
+        const auto& last = room->tableItems[11];
+        game.down(home(12).x, home(12).y, 3);
+        game.move(-40, 300, 3);
+        game.move(-80, 300, 3);
+        if (c.cancel) {
+            game.cancel(-80, 300, 3);
+        } else {
+            game.down(480, 20, 3);
+            game.up(480, 20, 3);
+        }
+        EXPECT_EQ(last->getPosition(), home(12));
+        EXPECT_EQ(last->getLocalZOrder(), ClassroomScene::homeZOrder(12));
+        EXPECT_FALSE(room->isDragging);
+        game.drag(home(12).x, home(12).y, kBag.x, kBag.y, 20, 5);
+        game.seconds(2.1);
+        EXPECT_EQ(game.runningClass(), "SelectionScene");
+        EXPECT_EQ(SelectionScene::level, 2);
+    }
+}
+
 // Where the front picture is drawn over the back one, and where the other way round: at a point
 // where each of them shows on its own, the one on top is the one whose picture the whole
 // frame shows. Pictures are taken away by their own opacity, which leaves their children.

@@ -177,6 +177,22 @@ TEST_F(ReadySceneTest, ASecondFingerMovesTheHeldThingInsteadOfPickingAnother) {
     EXPECT_EQ(scene()->selectedItem.get(), &item(8)) << "picking works again";
 }
 
+// The holding finger's touch is cancelled off the screen's edge: the thing is not lost, the
+// next finger's moves carry it, and it can still be packed.
+TEST_F(ReadySceneTest, AThingWhoseTouchIsCancelledOffScreenComesBackWithTheNextFinger) {
+    const Thing& t = kThings[0];
+    game.down(t.home.x, t.home.y, 0);
+    game.move(-60, 300, 0);
+    game.cancel(-60, 300, 0);
+    game.down(700, 400, 1);
+    game.move(690, 410, 1);
+    EXPECT_EQ(item(1).getPosition(), Vec2(690, 410));
+    game.move(kSuitcaseCentres[t.owner].x, kSuitcaseCentres[t.owner].y, 1);
+    game.up(kSuitcaseCentres[t.owner].x, kSuitcaseCentres[t.owner].y, 1);
+    EXPECT_EQ(scene()->packedCount, 1);
+    EXPECT_FALSE(item(1).isVisible());
+}
+
 TEST_F(ReadySceneTest, TheNinthDropEndsTheLevelAtOnceWithLevelFour) {
     SelectionScene::level = 7;
     std::shared_ptr<engine::Node> keep = game.layer()->shared_from_this();

@@ -373,6 +373,24 @@ TEST_F(RoomSettingSceneTest, APieceLeftShortJumpsToTheNextMovingFinger) {
     EXPECT_FALSE(scene()->piecePending[0]);
 }
 
+// A drag whose touch is cancelled off the screen's edge leaves nothing stranded: the next
+// finger that moves brings the piece back, and it still goes onto its place.
+TEST_F(RoomSettingSceneTest, APieceWhoseTouchIsCancelledOffScreenComesBackWithTheNextFinger) {
+    cleanRoom();
+    bringIn(5);
+    game.down(kPieces[4].slidIn.x, kPieces[4].slidIn.y, 2);
+    at({1010, 330}, 2);
+    game.cancel(1010, 330, 2);
+    game.down(700, 300, 3);
+    at({690, 310}, 3);
+    EXPECT_EQ(piece(5).getPosition(), Vec2(690, 310));
+    at(kPieces[4].outline, 3);
+    game.up(kPieces[4].outline.x, kPieces[4].outline.y, 3);
+    EXPECT_FALSE(scene()->piecePending[4]);
+    furnish(1);
+    EXPECT_FALSE(scene()->piecePending[0]) << "the tray hands out the next piece";
+}
+
 // The level ends at the release after the ninth task, not at the drop; it writes level 5
 // whatever level was open before.
 TEST_F(RoomSettingSceneTest, TheReleaseAfterTheLastTaskOpensLevelFive) {
