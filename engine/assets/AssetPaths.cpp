@@ -33,10 +33,45 @@ bool AssetPaths::isSafeName(const std::string& name, std::string& reason) {
     return true;
 }
 
+namespace {
+
+// Whether `inner` is `outer` or lies below it, element by element (so "/a/bc" is not below "/a/b").
+bool isWithin(const std::filesystem::path& inner, const std::filesystem::path& outer) {
+    auto i = inner.begin();
+    for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
+        if (o->empty() && std::next(o) == outer.end())
+            break; // a trailing separator of the root
+        if (i == inner.end() || *i != *o)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::optional<std::filesystem::path> AssetPaths::resolve(const std::string& name, std::string& reason) const {
     if (!isSafeName(name, reason))
         return std::nullopt;
-    return root_ / std::filesystem::path(name);
+    const std::filesystem::path file = root_ / std::filesystem::path(name);
+    // A link may point anywhere: follow every link on the way and refuse what ends outside the
+    // asset folder (itself possibly a link, which is fine). A file that does not exist resolves
+    // as far as it can and is reported missing later.
+    std::error_code ec;
+    const auto realRoot = std::filesystem::weakly_canonical(root_, ec);
+    if (ec) {
+        reason = "cannot resolve the asset folder (" + ec.message() + ")";
+        return std::nullopt;
+    }
+    const auto realFile = std::filesystem::weakly_canonical(file, ec);
+    if (ec) {
+        reason = "cannot resolve the path (" + ec.message() + ")";
+        return std::nullopt;
+    }
+    if (!isWithin(realFile, realRoot)) {
+        reason = "it leads outside the asset folder (to " + realFile.string() + ")";
+        return std::nullopt;
+    }
+    return file;
 }
 
 bool AssetPaths::read(const std::string& name, std::vector<std::uint8_t>& bytes, std::string& reason) const {

@@ -1,5 +1,9 @@
 #include "assets/Texture.h"
 
+#include "director/Director.h"
+
+#include <string>
+
 namespace engine {
 
 Texture::Texture(std::string name, Image image, bool placeholder)
@@ -16,7 +20,18 @@ TextureId Texture::handle(RenderBackend& backend) {
         if (backend_ && id_)
             backend_->destroyTexture(id_);
         backend_ = &backend;
-        id_ = backend.createTexture(width_, height_, image_.rgba.data());
+        id_ = backend.createTexture(image_.width, image_.height, image_.rgba.data());
+        if (!id_ && !placeholder_) {
+            // The renderer cannot hold the picture (too big for the GPU, out of memory): it
+            // shows the placeholder over the same size, as an unreadable file does.
+            if (Director::exists())
+                Director::get().log("cannot load picture \"" + name_ + "\": the renderer cannot hold its " +
+                                    std::to_string(image_.width) + " x " + std::to_string(image_.height) +
+                                    " pixels; drawing a placeholder");
+            placeholder_ = true;
+            image_ = placeholderImage();
+            id_ = backend.createTexture(image_.width, image_.height, image_.rgba.data());
+        }
     }
     return id_;
 }

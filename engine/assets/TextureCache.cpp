@@ -2,11 +2,32 @@
 
 #include "assets/AssetPaths.h"
 #include "assets/Image.h"
+#include "assets/PngHeader.h"
+
+#include <string>
 
 namespace engine {
 
 TextureCache::TextureCache(const AssetPaths& paths, ImageCodec* codec, LogFunction log)
     : paths_(paths), codec_(codec), log_(std::move(log)) {}
+
+bool TextureCache::fitsTheLimits(const std::vector<std::uint8_t>& bytes, std::string& reason) const {
+    const auto size = pngSize(bytes);
+    if (!size)
+        return true; // not a PNG the header tells about: the decoder has its say
+    const auto [width, height] = *size;
+    const bool tooWide =
+        maxSide_ > 0 && (width > static_cast<std::uint32_t>(maxSide_) || height > static_cast<std::uint32_t>(maxSide_));
+    if (tooWide || static_cast<std::uint64_t>(width) * height > kMostPixels) {
+        reason = "it declares " + std::to_string(width) + " x " + std::to_string(height) +
+                 " pixels, more than the game draws (" +
+                 (tooWide ? "at most " + std::to_string(maxSide_) + " a side"
+                          : "at most " + std::to_string(kMostPixels / (1024 * 1024)) + " megapixels") +
+                 ")";
+        return false;
+    }
+    return true;
+}
 
 std::shared_ptr<Texture> TextureCache::load(const std::string& name) {
     if (auto found = textures_.find(name); found != textures_.end())
@@ -15,7 +36,7 @@ std::shared_ptr<Texture> TextureCache::load(const std::string& name) {
     std::vector<std::uint8_t> bytes;
     std::string reason;
     std::optional<Image> image;
-    if (paths_.read(name, bytes, reason)) {
+    if (paths_.read(name, bytes, reason) && fitsTheLimits(bytes, reason)) {
         if (codec_)
             image = codec_->decode(bytes, reason);
         else

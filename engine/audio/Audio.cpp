@@ -18,9 +18,13 @@ bool Audio::locate(const std::string& file, std::filesystem::path& resolved) {
     }
     if (reason.empty())
         reason = "file not found";
-    if (log_)
-        log_("cannot play sound \"" + file + "\": " + reason);
+    reportOnce(file, "cannot play sound \"" + file + "\": " + reason);
     return false;
+}
+
+void Audio::reportOnce(const std::string& file, const std::string& line) {
+    if (reported_.insert(file).second && log_)
+        log_(line);
 }
 
 void Audio::playBackgroundMusic(const std::string& file, bool loop) {
@@ -29,8 +33,9 @@ void Audio::playBackgroundMusic(const std::string& file, bool loop) {
     musicPlaying_ = true;
     std::filesystem::path resolved;
     if (locate(file, resolved)) {
-        if (backend_)
-            backend_->playMusic(resolved, loop);
+        std::string error;
+        if (backend_ && !backend_->playMusic(resolved, loop, error))
+            reportOnce(file, "cannot play music \"" + file + "\": " + error);
     } else if (backend_) {
         backend_->stopMusic();
     }
@@ -49,8 +54,9 @@ unsigned Audio::playEffect(const std::string& file, bool loop, float pitch, floa
         nextId_ = 1;
     trace_.write(TraceEvent("effect").add("op", "play").add("file", file).add("loop", loop).add("id", id));
     std::filesystem::path resolved;
-    if (locate(file, resolved) && backend_)
-        backend_->playEffect(id, resolved, loop, pitch, pan, gain);
+    std::string error;
+    if (locate(file, resolved) && backend_ && !backend_->playEffect(id, resolved, loop, pitch, pan, gain, error))
+        reportOnce(file, "cannot play sound \"" + file + "\": " + error);
     return id;
 }
 

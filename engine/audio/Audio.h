@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 
 namespace engine {
@@ -13,17 +14,18 @@ class Trace;
 class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
-    virtual void playMusic(const std::filesystem::path& file, bool loop) = 0;
+    // False, with the reason, when the file cannot be played (not a sound it can read).
+    virtual bool playMusic(const std::filesystem::path& file, bool loop, std::string& error) = 0;
     virtual void stopMusic() = 0;
-    virtual void playEffect(unsigned id, const std::filesystem::path& file, bool loop, float pitch, float pan,
-                            float gain) = 0;
+    virtual bool playEffect(unsigned id, const std::filesystem::path& file, bool loop, float pitch, float pan,
+                            float gain, std::string& error) = 0;
     virtual void stopEffect(unsigned id) = 0;
     virtual void stopAllEffects() = 0;
 };
 
 // The game's sound API: one background music at a time (a new one replaces it), effects with
-// ids (never 0). Calls are recorded in the trace. Without a device, or for a missing file,
-// the game goes on silent.
+// ids (never 0). Calls are recorded in the trace. Without a device, or for a missing or broken
+// file, the game goes on silent; a file that cannot be played is logged once, not at every play.
 class Audio {
 public:
     using LogFunction = std::function<void(const std::string&)>;
@@ -44,6 +46,7 @@ public:
 
 private:
     bool locate(const std::string& file, std::filesystem::path& resolved);
+    void reportOnce(const std::string& file, const std::string& line);
 
     const AssetPaths& paths_;
     Trace& trace_;
@@ -52,6 +55,7 @@ private:
     unsigned nextId_ = 1;
     std::string music_;
     bool musicPlaying_ = false;
+    std::set<std::string> reported_;
 };
 
 } // namespace engine

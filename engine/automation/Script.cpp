@@ -4,9 +4,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 namespace engine {
 
@@ -63,6 +66,12 @@ std::string stripComment(const std::string& line) {
 } // namespace
 
 std::optional<ScriptCommand> ScriptParser::parseLine(const std::string& rawLine, int number, std::string& reason) {
+    // A NUL byte would cut the line short where the words are read ("tap 1<NUL>2 3" read as
+    // "tap 1 3"): no script line holds one.
+    if (rawLine.find('\0') != std::string::npos) {
+        reason = "the line holds a NUL byte";
+        return std::nullopt;
+    }
     static const std::map<std::string, ScriptCommand::Kind> kinds = {{"wait", ScriptCommand::Kind::Wait},
                                                                      {"frames", ScriptCommand::Kind::Frames},
                                                                      {"down", ScriptCommand::Kind::Down},
@@ -240,11 +249,16 @@ std::optional<ScriptCommand> ScriptParser::parseLine(const std::string& rawLine,
 
 bool ScriptParser::parse(const std::string& text, const std::string& fileName, std::vector<ScriptCommand>& commands,
                          std::string& error) {
-    std::istringstream in(text);
+    // Editors may start a UTF-8 file with a byte-order mark: it is not part of the first line.
+    constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
+    std::istringstream in(
+        text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0 ? text.substr(kByteOrderMark.size()) : text);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
         std::string reason;
         auto command = parseLine(line, number, reason);
         if (command) {
@@ -254,6 +268,40 @@ bool ScriptParser::parse(const std::string& text, const std::string& fileName, s
             return false;
         }
     }
+    return true;
+}
+
+} // namespace engine
+
+namespace engine {
+
+bool ScriptParser::readFile(const std::string& fileName, std::string& text, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto status = fs::status(fileName, ec);
+    auto refuse = [&](const std::string& reason) {
+        error = fileName + ":0: " + reason;
+        return false;
+    };
+    if (ec || !fs::exists(status))
+        return refuse("cannot read the script");
+    if (fs::is_directory(status))
+        return refuse("is a folder, not a script");
+    // A pipe (a script made on the fly) is read like a file; a device such as /dev/zero is not.
+    if (!fs::is_regular_file(status) && !fs::is_fifo(status))
+        return refuse("is not a script file");
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in)
+        return refuse("cannot read the script");
+    text.clear();
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMostBytes)
+            return refuse("is longer than " + std::to_string(kMostBytes / (1024 * 1024)) + " MB");
+    }
+    if (in.bad())
+        return refuse("cannot read the script");
     return true;
 }
 

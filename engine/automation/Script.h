@@ -47,6 +47,10 @@ public:
     // A whole script; on the first bad line fills error with "FILE:LINE: reason".
     static bool parse(const std::string& text, const std::string& fileName, std::vector<ScriptCommand>& commands,
                       std::string& error);
+    // Reads a script file whole: a regular file (or a pipe) of at most kMostBytes. False with
+    // "FILE:0: reason" when it is missing, a folder, a device, or too long.
+    static bool readFile(const std::string& fileName, std::string& text, std::string& error);
+    static constexpr std::size_t kMostBytes = 16 * 1024 * 1024;
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <string_view>
 
 namespace engine {
 
@@ -34,14 +35,21 @@ bool ScriptRunner::fetch(bool wait) {
         if (line->empty() && !wait)
             return false;
         ++liveLine_;
+        constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
+        if (liveLine_ == 1 && line->compare(0, kByteOrderMark.size(), kByteOrderMark) == 0)
+            line->erase(0, kByteOrderMark.size());
         std::string reason;
         auto command = ScriptParser::parseLine(*line, liveLine_, reason);
         if (command) {
             current_ = *command;
             return true;
         }
-        if (!reason.empty())
+        if (!reason.empty()) {
+            // A live line cannot be refused before the run; the run goes on and ends as a bad
+            // script does.
             std::cerr << sourceName_ << ":" << liveLine_ << ": " << reason << std::endl;
+            ++badLines_;
+        }
     }
 }
 

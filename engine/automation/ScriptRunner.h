@@ -45,6 +45,8 @@ public:
     Next next(bool wait = true);
     // Failures met while playing (a screenshot that could not be written).
     const std::vector<std::string>& failures() const { return failures_; }
+    // Lines of a live script that could not be read (each reported as NAME:LINE: reason).
+    int badLines() const { return badLines_; }
 
 private:
     bool fetch(bool wait);
@@ -65,6 +67,7 @@ private:
     long framesLeft_ = 0;
     int stage_ = 0;
     std::vector<std::string> failures_;
+    int badLines_ = 0;
 };
 
 } // namespace engine

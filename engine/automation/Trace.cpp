@@ -24,11 +24,14 @@ void Trace::write(const TraceEvent& event) {
     *out_ << line;
     if (flush_)
         out_->flush();
+    failed_ = failed_ || !out_->good();
 }
 
 void Trace::flush() {
-    if (out_)
-        out_->flush();
+    if (!out_)
+        return;
+    out_->flush();
+    failed_ = failed_ || !out_->good();
 }
 
 } // namespace engine

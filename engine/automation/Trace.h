@@ -45,10 +45,13 @@ public:
     }
     void write(const TraceEvent& event);
     void flush();
+    // Whether a line could not be written (a full disk, a closed pipe): the trace is incomplete.
+    bool failed() const { return failed_ || (out_ && !out_->good()); }
 
 private:
     std::ostream* out_ = nullptr;
     bool flush_ = false;
+    bool failed_ = false;
     std::uint64_t frame_ = 0;
     double seconds_ = 0;
 };

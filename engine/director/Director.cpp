@@ -91,6 +91,8 @@ Director::Director(const Services& services, const std::string& assetRoot)
       audio_(paths_, trace_, [this](const std::string& line) { log(line); }) {
     paths_.setRoot(assetRoot);
     audio_.setBackend(services.audio);
+    if (services.renderer)
+        textures_.setMaxSide(services.renderer->maxTextureSize());
 }
 
 Director::~Director() = default;

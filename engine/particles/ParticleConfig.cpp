@@ -2,13 +2,52 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <string_view>
 
 namespace engine {
 
-std::optional<ParticleConfig> ParticleConfig::parse(const std::string& text, std::string& error) {
+namespace {
+
+// What each number may be; a value outside is brought to the nearest end of its range.
+struct Limit {
+    const char* key;
+    float lowest;
+    float highest;
+};
+
+constexpr float kFar = 1e5f;    // points, points per second, points per second squared
+constexpr float kTurns = 36000; // degrees, degrees per second
+constexpr float kLong = 3600;   // seconds
+
+// clang-format off
+constexpr Limit kLimits[] = {
+    {"duration", -1, 1e6f},
+    {"particleLifespan", 0.01f, kLong}, {"particleLifespanVariance", 0, kLong},
+    {"emissionRate", 0, 1e5f},
+    {"angle", -kTurns, kTurns}, {"angleVariance", 0, kTurns},
+    {"speed", -kFar, kFar}, {"speedVariance", 0, kFar},
+    {"gravityx", -kFar, kFar}, {"gravityy", -kFar, kFar},
+    {"radialAcceleration", -kFar, kFar}, {"radialAccelVariance", 0, kFar},
+    {"tangentialAcceleration", -kFar, kFar}, {"tangentialAccelVariance", 0, kFar},
+    {"sourcePositionVariancex", 0, kFar}, {"sourcePositionVariancey", 0, kFar},
+    {"startParticleSize", 0, 4096}, {"startParticleSizeVariance", 0, 4096},
+    {"finishParticleSize", -1, 4096}, {"finishParticleSizeVariance", 0, 4096},
+    {"rotationStart", -kTurns, kTurns}, {"rotationStartVariance", 0, kTurns},
+    {"rotationEnd", -kTurns, kTurns}, {"rotationEndVariance", 0, kTurns},
+    {"maxRadius", 0, kFar}, {"maxRadiusVariance", 0, kFar},
+    {"minRadius", 0, kFar}, {"minRadiusVariance", 0, kFar},
+    {"rotatePerSecond", -kTurns, kTurns}, {"rotatePerSecondVariance", 0, kTurns},
+};
+// clang-format on
+
+} // namespace
+
+std::optional<ParticleConfig> ParticleConfig::parse(const std::string& text, std::string& error,
+                                                    std::vector<std::string>* clamped) {
     pugi::xml_document doc;
     const auto result = doc.load_buffer(text.data(), text.size());
     if (!result) {
@@ -42,11 +81,20 @@ std::optional<ParticleConfig> ParticleConfig::parse(const std::string& text, std
         if (found == values.end())
             return fallback;
         char* end = nullptr;
-        const float v = std::strtof(found->second.c_str(), &end);
+        float v = std::strtof(found->second.c_str(), &end);
         if (end == found->second.c_str() || !std::isfinite(v)) {
             error = std::string("key '") + key + "' is not a number";
             ok = false;
             return fallback;
+        }
+        for (const Limit& limit : kLimits) {
+            if (std::string_view(limit.key) != key || (v >= limit.lowest && v <= limit.highest))
+                continue;
+            const float kept = std::clamp(v, limit.lowest, limit.highest);
+            if (clamped)
+                clamped->push_back(std::string("'") + key + "' " + found->second + " out of range, using " +
+                                   std::to_string(kept));
+            v = kept;
         }
         return v;
     };
@@ -73,10 +121,21 @@ std::optional<ParticleConfig> ParticleConfig::parse(const std::string& text, std
         }
     }
     c.texture = values["textureFileName"];
-    c.maxParticles = static_cast<int>(number("maxParticles", 0));
+    // Whole numbers are checked as numbers first: a float beyond int's range cannot be converted.
+    const float most = number("maxParticles", 0);
+    if (!(most >= 0 && most <= kMostParticles)) {
+        error = "maxParticles must be between 0 and " + std::to_string(kMostParticles);
+        return std::nullopt;
+    }
+    c.maxParticles = static_cast<int>(most);
     c.duration = number("duration", -1);
     c.lifespan = range("particleLifespan", "particleLifespanVariance", 1);
-    c.emitterType = static_cast<int>(number("emitterType", 0));
+    const float type = number("emitterType", 0);
+    if (type != 0 && type != 1) {
+        error = "emitterType must be 0 (gravity) or 1 (radial)";
+        return std::nullopt;
+    }
+    c.emitterType = static_cast<int>(type);
     c.angle = range("angle", "angleVariance", 90);
     c.speed = range("speed", "speedVariance", 0);
     c.gravityX = number("gravityx", 0);
@@ -98,15 +157,9 @@ std::optional<ParticleConfig> ParticleConfig::parse(const std::string& text, std
     const float rate = number("emissionRate", 0);
     if (!ok)
         return std::nullopt;
-    if (c.maxParticles < 0 || c.maxParticles > 10000) {
-        error = "maxParticles must be between 0 and 10000";
-        return std::nullopt;
-    }
-    if (c.lifespan.value <= 0) {
-        error = "particleLifespan must be positive";
-        return std::nullopt;
-    }
-    c.emissionRate = rate > 0 ? rate : static_cast<float>(c.maxParticles) / c.lifespan.value;
+    // Without a rate, the emitter keeps its particles topped up: as many a second as live at
+    // once, over their lifespan. The lifespan's lower limit keeps that rate finite.
+    c.emissionRate = rate > 0 ? rate : std::min(1e5f, static_cast<float>(c.maxParticles) / c.lifespan.value);
     return c;
 }
 

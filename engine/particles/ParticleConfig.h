@@ -64,8 +64,15 @@ struct ParticleConfig {
     Range rotatePerSecond;
     bool additive = false;
 
+    // The most particles a file may ask for, and the most an emitter makes in one frame.
+    static constexpr int kMostParticles = 10000;
+    static constexpr int kMostEmittedPerFrame = 2000;
+
     // Parses the text of a property list; nothing (with the reason) when it is malformed.
-    static std::optional<ParticleConfig> parse(const std::string& text, std::string& error);
+    // Values outside what an emitter can sensibly do (a rate of a billion a second, a size of
+    // a kilometre) are brought into range; each such key is named in `clamped`.
+    static std::optional<ParticleConfig> parse(const std::string& text, std::string& error,
+                                               std::vector<std::string>* clamped = nullptr);
 };
 
 } // namespace engine

@@ -32,7 +32,10 @@ std::shared_ptr<ParticleSystem> ParticleSystem::create(const std::string& file) 
     std::string reason;
     if (director.assetPaths().read(file, bytes, reason)) {
         const std::string text(bytes.begin(), bytes.end());
-        system->config_ = ParticleConfig::parse(text, reason);
+        std::vector<std::string> clamped;
+        system->config_ = ParticleConfig::parse(text, reason, &clamped);
+        for (const auto& key : clamped)
+            director.log("particle file \"" + file + "\": " + key);
     }
     if (system->config_) {
         system->texture_ = director.textureCache().load(system->config_->texture);
@@ -97,12 +100,16 @@ void ParticleSystem::update(float dt) {
     const ParticleConfig& c = *config_;
     if (active_) {
         const Affine world = nodeToWorldTransform();
+        // Whole particles due this frame; those that find no room are dropped, as a full
+        // emitter drops them, and no frame makes more than a bounded number.
         emitCounter_ += dt * c.emissionRate;
-        while (emitCounter_ >= 1.0f) {
-            emitCounter_ -= 1.0f;
-            if (static_cast<int>(particles_.size()) < c.maxParticles)
-                emit(world);
-        }
+        const double due = std::floor(emitCounter_);
+        emitCounter_ = std::clamp(emitCounter_ - due, 0.0, 1.0);
+        const int room = std::max(0, c.maxParticles - static_cast<int>(particles_.size()));
+        const int count = static_cast<int>(std::min<double>(
+            {due, static_cast<double>(room), static_cast<double>(ParticleConfig::kMostEmittedPerFrame)}));
+        for (int i = 0; i < count; ++i)
+            emit(world);
         elapsed_ += dt;
         if (c.duration >= 0 && elapsed_ >= c.duration)
             active_ = false;

@@ -55,7 +55,7 @@ private:
     std::vector<Particle> particles_;
     bool active_ = true;
     float elapsed_ = 0;
-    float emitCounter_ = 0;
+    double emitCounter_ = 0;
 };
 
 } // namespace engine

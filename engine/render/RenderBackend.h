@@ -39,6 +39,8 @@ public:
     virtual void present() = 0;
     // Reads the output back as RGBA8 rows top to bottom.
     virtual bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) = 0;
+    // The widest and tallest texture the backend can make, or 0 when it has no known limit.
+    virtual int maxTextureSize() const { return 0; }
 };
 
 } // namespace engine

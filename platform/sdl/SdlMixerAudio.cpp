@@ -57,17 +57,19 @@ SdlMixerAudio::~SdlMixerAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlMixerAudio::playMusic(const std::filesystem::path& file, bool loop) {
+bool SdlMixerAudio::playMusic(const std::filesystem::path& file, bool loop, std::string& error) {
     if (!open_)
-        return;
+        return true;
     Mix_HaltMusic();
     if (music_)
         Mix_FreeMusic(music_);
     music_ = Mix_LoadMUS(file.c_str());
-    if (music_)
-        Mix_PlayMusic(music_, loop ? -1 : 1);
-    else
-        SDL_Log("cannot load music %s: %s", file.c_str(), Mix_GetError());
+    if (!music_) {
+        error = std::string("not a readable sound (") + Mix_GetError() + ")";
+        return false;
+    }
+    Mix_PlayMusic(music_, loop ? -1 : 1);
+    return true;
 }
 
 void SdlMixerAudio::stopMusic() {
@@ -75,33 +77,37 @@ void SdlMixerAudio::stopMusic() {
         Mix_HaltMusic();
 }
 
-Mix_Chunk* SdlMixerAudio::chunk(const std::filesystem::path& file) {
+Mix_Chunk* SdlMixerAudio::chunk(const std::filesystem::path& file, std::string& error) {
     const auto found = chunks_.find(file.string());
-    if (found != chunks_.end())
+    if (found != chunks_.end()) {
+        if (!found->second)
+            error = "not a readable sound";
         return found->second;
+    }
     Mix_Chunk* loaded = Mix_LoadWAV(file.c_str());
     if (!loaded)
-        SDL_Log("cannot load sound %s: %s", file.c_str(), Mix_GetError());
+        error = std::string("not a readable sound (") + Mix_GetError() + ")";
     chunks_[file.string()] = loaded;
     return loaded;
 }
 
-void SdlMixerAudio::playEffect(unsigned id, const std::filesystem::path& file, bool loop, float, float pan,
-                               float gain) {
+bool SdlMixerAudio::playEffect(unsigned id, const std::filesystem::path& file, bool loop, float, float pan, float gain,
+                               std::string& error) {
     if (!open_)
-        return;
-    Mix_Chunk* c = chunk(file);
+        return true;
+    Mix_Chunk* c = chunk(file, error);
     if (!c)
-        return;
+        return false;
     const int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
     if (channel < 0 || channel >= kChannels)
-        return;
+        return true; // every channel busy: this one is not heard, the file is fine
     channelIds()[static_cast<std::size_t>(channel)].store(id);
     Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     const float p = std::clamp(pan, -1.0f, 1.0f);
     const auto left = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - p)));
     const auto right = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + p)));
     Mix_SetPanning(channel, left, right);
+    return true;
 }
 
 void SdlMixerAudio::stopEffect(unsigned id) {

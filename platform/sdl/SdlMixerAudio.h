@@ -22,15 +22,15 @@ public:
     bool isOpen() const { return open_; }
     const std::string& error() const { return error_; }
 
-    void playMusic(const std::filesystem::path& file, bool loop) override;
+    bool playMusic(const std::filesystem::path& file, bool loop, std::string& error) override;
     void stopMusic() override;
-    void playEffect(unsigned id, const std::filesystem::path& file, bool loop, float pitch, float pan,
-                    float gain) override;
+    bool playEffect(unsigned id, const std::filesystem::path& file, bool loop, float pitch, float pan, float gain,
+                    std::string& error) override;
     void stopEffect(unsigned id) override;
     void stopAllEffects() override;
 
 private:
-    Mix_Chunk* chunk(const std::filesystem::path& file);
+    Mix_Chunk* chunk(const std::filesystem::path& file, std::string& error);
 
     bool open_ = false;
     std::string error_;

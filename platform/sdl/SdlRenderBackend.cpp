@@ -1,5 +1,7 @@
 #include "sdl/SdlRenderBackend.h"
 
+#include <algorithm>
+
 namespace platform {
 
 SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer) : renderer_(renderer) {
@@ -98,6 +100,15 @@ bool SdlRenderBackend::readPixels(std::vector<std::uint8_t>& rgba, int& width, i
         return false;
     rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) == 0;
+}
+
+int SdlRenderBackend::maxTextureSize() const {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) != 0)
+        return 0;
+    if (info.max_texture_width <= 0 || info.max_texture_height <= 0)
+        return 0;
+    return std::min(info.max_texture_width, info.max_texture_height);
 }
 
 } // namespace platform

@@ -25,6 +25,7 @@ public:
     void outputSize(int& width, int& height) const override;
     void present() override;
     bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
+    int maxTextureSize() const override;
 
     SDL_Renderer* sdl() const { return renderer_; }
 

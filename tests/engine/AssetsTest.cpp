@@ -1,5 +1,7 @@
+#include "EngineFixture.h"
 #include "assets/AssetPaths.h"
 #include "assets/TextureCache.h"
+#include "audio/Audio.h"
 #include "director/Director.h"
 #include "nodes/Scene.h"
 #include "nodes/Sprite.h"
@@ -11,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -85,6 +89,21 @@ protected:
     void TearDown() override {
         Director::destroy();
         fs::remove_all(root);
+        fs::remove_all(outside());
+    }
+    // A folder beside the asset folder, whose files the game must never read.
+    fs::path outside() const { return root.string() + "-outside"; }
+    std::vector<std::string> logTexts() {
+        std::vector<std::string> out;
+        std::istringstream in(trace.str());
+        for (std::string line; std::getline(in, line);)
+            if (line.find("\"ev\":\"log\"") != std::string::npos)
+                out.push_back(line);
+        return out;
+    }
+    void write(const fs::path& file, const std::string& text) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
     }
     int logLines() {
         int n = 0;
@@ -169,6 +188,203 @@ TEST_F(BrokenAssets, MissingSoundsLeaveTheGameSilentAndGoingOn) {
     EXPECT_NE(a, 0u);
     EXPECT_NE(b, a);
     EXPECT_EQ(logLines(), 3);
+}
+
+// Links inside the asset folder may point anywhere inside it; one that leads out (a picture, a
+// particle file, a sound, or a whole folder) is refused with one line, and nothing of the
+// file behind it is read.
+TEST_F(BrokenAssets, LinksLeadingOutOfTheAssetFolderAreRefused) {
+    write(outside() / "secret.png", "");
+    std::string error;
+    Image blue;
+    blue.width = blue.height = 2;
+    blue.rgba.assign(16, 255);
+    ASSERT_TRUE(codec.writePng(blue, (outside() / "secret.png").string(), error));
+    write(outside() / "secret.plist", "<plist><dict><key>textureFileName</key><string>pics/good.png</string>"
+                                      "<key>maxParticles</key><integer>5</integer><key>duration</key><real>-1</real>"
+                                      "<key>particleLifespan</key><real>1</real></dict></plist>");
+    write(outside() / "secret.wav", "RIFF");
+    fs::create_symlink(outside() / "secret.png", root / "pics/out.png");
+    fs::create_symlink(outside() / "secret.plist", root / "out.plist");
+    fs::create_symlink(outside() / "secret.wav", root / "out.wav");
+    fs::create_symlink(outside(), root / "elsewhere");
+    fs::create_symlink(root / "pics/good.png", root / "pics/same.png");
+    fs::create_symlink(root / "pics", root / "alias");
+
+    const struct {
+        const char* name;
+        const char* kind;
+    } refused[] = {{"pics/out.png", "picture"},
+                   {"elsewhere/secret.png", "picture"},
+                   {"out.plist", "particles"},
+                   {"elsewhere/secret.plist", "particles"},
+                   {"out.wav", "sound"}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.name);
+        const auto before = logTexts().size();
+        if (std::string(r.kind) == "picture") {
+            EXPECT_TRUE(Sprite::create(r.name)->getTexture()->isPlaceholder());
+        } else if (std::string(r.kind) == "particles") {
+            EXPECT_TRUE(ParticleSystem::create(r.name)->isEmpty());
+        } else {
+            Director::get().audio().playEffect(r.name);
+        }
+        const auto lines = logTexts();
+        ASSERT_EQ(lines.size(), before + 1);
+        EXPECT_NE(lines.back().find("outside the asset folder"), std::string::npos) << lines.back();
+        EXPECT_NE(lines.back().find(r.name), std::string::npos) << lines.back();
+    }
+    const auto before = logTexts().size();
+    EXPECT_FALSE(Sprite::create("pics/same.png")->getTexture()->isPlaceholder());
+    EXPECT_FALSE(Sprite::create("alias/good.png")->getTexture()->isPlaceholder());
+    EXPECT_EQ(logTexts().size(), before) << "links that stay inside are fine";
+}
+
+// A tiny file can declare a huge picture: it is refused from its header, before any decoding,
+// as is one wider than the renderer can hold.
+TEST_F(BrokenAssets, PicturesDeclaringMoreThanTheGameDrawsAreRefusedFromTheirHeader) {
+    auto header = [](std::uint32_t w, std::uint32_t h) {
+        std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+        for (std::uint32_t v : {w, h})
+            for (int shift = 24; shift >= 0; shift -= 8)
+                png.push_back(static_cast<char>((v >> shift) & 0xff));
+        png += std::string("\x08\x06\0\0\0", 5) + std::string(40, '\0'); // depth, colour, crc, rubbish
+        return png;
+    };
+    write(root / "pics/huge.png", header(45000, 45000));
+    write(root / "pics/wide.png", header(20000, 100));
+    Director::get().textureCache().setMaxSide(16384);
+    const struct {
+        const char* name;
+        const char* says;
+    } cases[] = {{"pics/huge.png", "45000 x 45000"}, {"pics/wide.png", "at most 16384 a side"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = logTexts().size();
+        EXPECT_TRUE(Sprite::create(c.name)->getTexture()->isPlaceholder());
+        const auto lines = logTexts();
+        ASSERT_EQ(lines.size(), before + 1);
+        EXPECT_NE(lines.back().find(c.says), std::string::npos) << lines.back();
+    }
+}
+
+// Values no emitter can honour are brought into range, each with a line naming the file and
+// the key; a frame never does unbounded work (a rate of a billion a second used to hang the
+// game), and numbers too big for a whole number are refused rather than converted.
+TEST_F(BrokenAssets, ParticleValuesOutOfRangeAreClampedOrRefused) {
+    const struct {
+        const char* keys;
+        const char* logged; // in the line; empty: the file is refused
+        bool loads;
+    } cases[] = {
+        {"<key>emissionRate</key><real>1e9</real><key>particleLifespan</key><real>1</real>", "'emissionRate'", true},
+        {"<key>particleLifespan</key><real>1e-30</real>", "'particleLifespan'", true},
+        {"<key>particleLifespan</key><real>1</real><key>startParticleSize</key><real>1e9</real>", "'startParticleSize'",
+         true},
+        {"<key>particleLifespan</key><real>1</real><key>angle</key><real>-1e12</real>", "'angle'", true},
+        {"<key>particleLifespan</key><real>1</real><key>maxParticles</key><real>1e10</real>", "maxParticles", false},
+        {"<key>particleLifespan</key><real>1</real><key>emitterType</key><real>1e20</real>", "emitterType", false},
+        {"<key>particleLifespan</key><real>1</real><key>emitterType</key><real>-3e9</real>", "emitterType", false},
+    };
+    int file = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const std::string name = "range" + std::to_string(++file) + ".plist";
+        // maxParticles and duration come first, so a later maxParticles key overrides the first.
+        write(root / name, std::string("<plist><dict><key>textureFileName</key><string>pics/good.png</string>"
+                                       "<key>maxParticles</key><integer>3000</integer>"
+                                       "<key>duration</key><real>-1</real>") +
+                               c.keys + "</dict></plist>");
+        const auto before = logTexts().size();
+        auto system = ParticleSystem::create(name);
+        scene->addChild(system);
+        system->resetSystem();
+        for (int i = 0; i < 10; ++i)
+            Director::get().runFrame();
+        EXPECT_EQ(!system->isEmpty(), c.loads);
+        EXPECT_LE(system->particleCount(), 3000u);
+        const auto lines = logTexts();
+        ASSERT_EQ(lines.size(), before + 1);
+        EXPECT_NE(lines.back().find(name), std::string::npos) << lines.back();
+        EXPECT_NE(lines.back().find(c.logged), std::string::npos) << lines.back();
+        system->removeFromParent();
+    }
+}
+
+// A sound that is missing, or that the device cannot read, is reported once in the game's own
+// log however often it is played.
+TEST_F(BrokenAssets, BrokenSoundsAreReportedOncePerFile) {
+    struct RefusingDevice : AudioBackend {
+        bool playMusic(const fs::path&, bool, std::string& error) override {
+            error = "not a readable sound";
+            return false;
+        }
+        void stopMusic() override {}
+        bool playEffect(unsigned, const fs::path& file, bool, float, float, float, std::string& error) override {
+            if (file.filename() != "corrupt.mp3")
+                return true;
+            error = "not a readable sound";
+            return false;
+        }
+        void stopEffect(unsigned) override {}
+        void stopAllEffects() override {}
+    } device;
+    write(root / "Sounds/corrupt.mp3", "ID3 garbage");
+    write(root / "Sounds/fine.mp3", "ID3 fine");
+    auto& audio = Director::get().audio();
+    audio.setBackend(&device);
+    for (int i = 0; i < 20; ++i) {
+        audio.playEffect("Sounds/corrupt.mp3");
+        audio.playEffect("Sounds/fine.mp3");
+        audio.playEffect("Sounds/missing.mp3");
+    }
+    audio.playBackgroundMusic("Sounds/corrupt.mp3", true);
+    audio.setBackend(nullptr);
+    const auto lines = logTexts();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("Sounds/corrupt.mp3"), std::string::npos);
+    EXPECT_NE(lines[0].find("not a readable sound"), std::string::npos);
+    EXPECT_NE(lines[1].find("Sounds/missing.mp3"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// A renderer that cannot make textures wider than 100 pixels.
+class NarrowBackend : public RecordingBackend {
+public:
+    engine::TextureId createTexture(int width, int height, const std::uint8_t* rgba) override {
+        if (width > 100)
+            return 0;
+        return RecordingBackend::createTexture(width, height, rgba);
+    }
+};
+
+// What the renderer refuses to hold is drawn as the placeholder, with one line naming it,
+// rather than as nothing or a white box.
+TEST(Textures, APictureTheRendererCannotHoldShowsThePlaceholder) {
+    NarrowBackend backend;
+    Director::Services services;
+    services.renderer = &backend;
+    auto& director = Director::create(services, "/nonexistent-assets");
+    director.setLogToStderr(false);
+    std::ostringstream trace;
+    director.trace().setOutput(&trace, false);
+    Image wide;
+    wide.width = 300;
+    wide.height = 10;
+    wide.rgba.assign(300 * 10 * 4, 200);
+    auto texture = std::make_shared<Texture>("pics/wide.png", std::move(wide), false);
+    const TextureId id = texture->handle(backend);
+    EXPECT_NE(id, 0u);
+    EXPECT_TRUE(texture->isPlaceholder());
+    EXPECT_EQ(texture->width(), 300) << "the sprite keeps its size";
+    EXPECT_EQ(texture->handle(backend), id);
+    const std::string text = trace.str();
+    EXPECT_NE(text.find("pics/wide.png"), std::string::npos);
+    EXPECT_EQ(text.find("pics/wide.png"), text.rfind("pics/wide.png")) << "one line";
+    Director::destroy();
 }
 
 } // namespace

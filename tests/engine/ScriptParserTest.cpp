@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 using engine::ScriptCommand;
 using engine::ScriptParser;
 
@@ -47,8 +49,9 @@ TEST(ScriptParser, AcceptsEveryCommand) {
 }
 
 TEST(ScriptParser, RejectsMalformedLinesWithFileAndLine) {
+    using namespace std::literals;
     const struct {
-        const char* line;
+        std::string_view line; // may hold a NUL byte
         const char* reason;
     } cases[] = {
         {"jump 1 2", "unknown command 'jump'"},
@@ -71,6 +74,8 @@ TEST(ScriptParser, RejectsMalformedLinesWithFileAndLine) {
         {"shot ../escape", "shot names"},
         {"shot .hidden", "shot names"},
         {"dump now", "usage: dump"},
+        {"tap 1\0 2 3"sv, "NUL byte"},
+        {"echo a\0b"sv, "NUL byte"},
     };
     for (const auto& c : cases) {
         std::vector<ScriptCommand> commands;
@@ -80,4 +85,16 @@ TEST(ScriptParser, RejectsMalformedLinesWithFileAndLine) {
         EXPECT_EQ(error.rfind("bad.script:3: ", 0), 0u) << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.line << " -> " << error;
     }
+}
+
+// A file saved with a UTF-8 byte-order mark, or with Windows line ends, reads like any other.
+TEST(ScriptParser, AByteOrderMarkAndCarriageReturnsAreNotPartOfTheCommands) {
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(ScriptParser::parse("\xef\xbb\xbfwait 1\r\necho done\r\n", "bom.script", commands, error)) << error;
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].kind, ScriptCommand::Kind::Wait);
+    EXPECT_EQ(commands[1].text, "done");
+    EXPECT_FALSE(ScriptParser::parse("wait 1\n\xef\xbb\xbfwait 1\n", "bom.script", commands, error))
+        << "a mark anywhere but at the start is a bad command";
 }
