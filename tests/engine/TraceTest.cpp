@@ -29,7 +29,7 @@ TEST(Trace, EveryLineIsValidJsonWhateverTheBytes) {
         {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},                                 // overlong slash
         {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},                 // a surrogate
         {"\xf4\x90\x80\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"}, // beyond U+10FFFF
-        {std::string("nul\0tab\t\"q\"\\", 14), std::string("nul\0tab\t\"q\"\\", 14)},
+        {std::string("nul\0tab\t\"q\"\\", 12), std::string("nul\0tab\t\"q\"\\", 12)},
     };
     for (const auto& c : cases) {
         std::ostringstream out;
