@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,31 @@ TEST(LevelMap, TheRipplingWaterReachesBothEdgesOfTheScreenOnEveryFrame) {
         }
         game.frames(2);
     }
+}
+
+// In the travel book scene the kid stands just left of dad, a little lower. His waving hand must
+// keep off dad's glasses for the whole wave, at both frames of dad's eyes.
+TEST(TravelSelectionScene, TheKidsWaveNeverCoversDadsGlasses) {
+    GameHarness game;
+    game.start("TravelSelectionScene");
+    game.frames(1);
+    engine::Node* hand = game.findByAsset("characters/kid/hand.png");
+    engine::Node* glasses = game.findByAsset("characters/dad/lense.png");
+    ASSERT_NE(hand, nullptr);
+    ASSERT_NE(glasses, nullptr);
+    constexpr int kFramesInOneWave = 120; // out over 1 s, back over 1 s
+    float widest = 0;
+    for (int frame = 0; frame <= kFramesInOneWave + 10; ++frame) {
+        const engine::Rect handBox = hand->getWorldBoundingBox();
+        const engine::Rect glassesBox = glasses->getWorldBoundingBox();
+        EXPECT_FALSE(handBox.intersectsRect(glassesBox))
+            << "frame " << frame << ", hand turned " << hand->getRotation() << " degrees: hand box top "
+            << handBox.maxY() << " right " << handBox.maxX() << ", glasses box bottom " << glassesBox.minY() << " left "
+            << glassesBox.minX();
+        widest = std::max(widest, hand->getRotation());
+        game.frames(1);
+    }
+    EXPECT_GT(widest, 14.0f) << "the wave was watched at its widest";
 }
 
 } // namespace
