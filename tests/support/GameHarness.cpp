@@ -173,7 +173,9 @@ std::vector<engine::Node*> GameHarness::allByAsset(const std::string& asset) {
     return out;
 }
 
-std::array<std::uint8_t, 4> GameHarness::pixelAt(float x, float y) {
+std::array<std::uint8_t, 4> GameHarness::pixelAt(float x, float y) { return pixelsAt({{x, y}}).front(); }
+
+std::vector<std::array<std::uint8_t, 4>> GameHarness::pixelsAt(const std::vector<engine::Vec2>& points) {
     if (!backend_)
         throw std::runtime_error("the harness was made without drawing");
     director().drawFrame();
@@ -181,9 +183,13 @@ std::array<std::uint8_t, 4> GameHarness::pixelAt(float x, float y) {
     int w = 0;
     int h = 0;
     backend_->readPixels(rgba, w, h);
-    const int px = std::clamp(static_cast<int>(x * static_cast<float>(w) / 960.0f), 0, w - 1);
-    const int py = std::clamp(static_cast<int>((640.0f - y) * static_cast<float>(h) / 640.0f), 0, h - 1);
-    const std::size_t i =
-        (static_cast<std::size_t>(py) * static_cast<std::size_t>(w) + static_cast<std::size_t>(px)) * 4;
-    return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+    std::vector<std::array<std::uint8_t, 4>> pixels;
+    for (const engine::Vec2 p : points) {
+        const int px = std::clamp(static_cast<int>(p.x * static_cast<float>(w) / 960.0f), 0, w - 1);
+        const int py = std::clamp(static_cast<int>((640.0f - p.y) * static_cast<float>(h) / 640.0f), 0, h - 1);
+        const std::size_t i =
+            (static_cast<std::size_t>(py) * static_cast<std::size_t>(w) + static_cast<std::size_t>(px)) * 4;
+        pixels.push_back({rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]});
+    }
+    return pixels;
 }

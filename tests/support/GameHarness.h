@@ -71,6 +71,8 @@ public:
 
     // Draws the current frame and reads the pixel at design point (x, y).
     std::array<std::uint8_t, 4> pixelAt(float x, float y);
+    // Draws the current frame once and reads the pixels at these design points.
+    std::vector<std::array<std::uint8_t, 4>> pixelsAt(const std::vector<engine::Vec2>& points);
 
     static std::string assetDir();
 

@@ -1,0 +1,158 @@
+#include "GameHarness.h"
+
+#include "nodes/Sprite.h"
+#include "scenes/trip/ClassroomScene.h"
+#include "scenes/trip/ReadyScene.h"
+#include "scenes/trip/RoomSettingScene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+// A finger that picks a thing is never quite still: if the thing already lay next to the place
+// that takes it, the first wobble would drop it there before the child has carried it. Every
+// draggable thing therefore lies, at home and at its full size, at least this far from the box
+// that takes it.
+namespace {
+
+constexpr float kPickMargin = 12;
+
+// The shortest distance between two boxes (0 when they touch or overlap): no move of one box
+// shorter than this makes them overlap.
+float distanceBetween(const engine::Rect& a, const engine::Rect& b) {
+    const float dx = std::max({0.0f, a.minX() - b.maxX(), b.minX() - a.maxX()});
+    const float dy = std::max({0.0f, a.minY() - b.maxY(), b.minY() - a.maxY()});
+    return std::hypot(dx, dy);
+}
+
+template <class Layer>
+Layer& layerOf(GameHarness& game) {
+    return *dynamic_cast<Layer*>(game.layer());
+}
+
+template <class List>
+engine::Node& nth(const List& list, int n) {
+    return *list[static_cast<std::size_t>(n - 1)];
+}
+
+// Level 1: the bag opens after the intro, and the desk items start pulsing from their full size.
+void openTheSchoolBag(GameHarness& game, int) {
+    game.seconds(7.5);
+    const engine::Vec2 bag = layerOf<ClassroomScene>(game).closedBag->getPosition();
+    game.tap(bag.x, bag.y);
+}
+engine::Node& deskItem(GameHarness& game, int n) { return nth(layerOf<ClassroomScene>(game).tableItems, n); }
+engine::Node& openBag(GameHarness& game, int) { return *layerOf<ClassroomScene>(game).openBag; }
+
+// Level 3: the things wait from the start; only the owner's suitcase takes a thing.
+void nothingToDo(GameHarness&, int) {}
+engine::Node& looseThing(GameHarness& game, int n) { return nth(layerOf<ReadyScene>(game).looseItems, n); }
+engine::Node& dadsSuitcase(GameHarness& game, int) { return *layerOf<ReadyScene>(game).dadSuitcase; }
+engine::Node& kidsSuitcase(GameHarness& game, int) { return *layerOf<ReadyScene>(game).kidSuitcase; }
+engine::Node& momsSuitcase(GameHarness& game, int) { return *layerOf<ReadyScene>(game).momSuitcase; }
+
+// Level 4: the room is cleaned (window, duster over the three cobwebs, mop over the dirt) so
+// that the outlines show, then the furnishing's button brings it in and it ends its slide.
+void bringInTheFurnishing(GameHarness& game, int n) {
+    auto& room = layerOf<RoomSettingScene>(game);
+    const auto centre = [](const engine::Node& node) {
+        const engine::Rect box = node.getBoundingBox();
+        return engine::Vec2{box.minX() + box.size.width / 2, box.minY() + box.size.height / 2};
+    };
+    const auto tap = [&game](engine::Vec2 p) { game.tap(p.x, p.y); };
+    const auto takeTool = [&](int tool) {
+        tap(nth(room.trayButtons, tool).getPosition());
+        const engine::Vec2 at = nth(room.pieces, tool).getPosition();
+        game.down(at.x, at.y);
+    };
+    tap(room.closedWindow->getPosition());
+    takeTool(4);
+    for (const auto& web : room.cobwebs)
+        game.move(centre(*web).x, centre(*web).y);
+    game.up(0, 0);
+    takeTool(7);
+    const engine::Vec2 dirt = centre(*room.floorDirt);
+    for (int k = 0; k < 60; ++k)
+        game.move(dirt.x + static_cast<float>(k % 2), dirt.y);
+    game.up(dirt.x, dirt.y);
+    tap(nth(room.trayButtons, n).getPosition());
+    game.seconds(1.1);
+}
+engine::Node& furnishing(GameHarness& game, int n) { return nth(layerOf<RoomSettingScene>(game).pieces, n); }
+engine::Node& itsOutline(GameHarness& game, int n) { return nth(layerOf<RoomSettingScene>(game).pieceOutlines, n); }
+
+using NodeOf = engine::Node& (*)(GameHarness&, int n);
+
+struct Level {
+    const char* className;
+    // Brings the level to where the thing can be picked at home and its target takes drops.
+    void (*prepare)(GameHarness&, int n);
+    NodeOf thing;
+};
+
+const Level kClassroom{"ClassroomScene", openTheSchoolBag, deskItem};
+const Level kSuitcases{"ReadyScene", nothingToDo, looseThing};
+const Level kRoom{"RoomSettingScene", bringInTheFurnishing, furnishing};
+
+struct Row {
+    const Level* level;
+    int thing;
+    const char* targetName;
+    NodeOf target;
+};
+
+// clang-format off
+const Row kRows[] = {
+    {&kClassroom, 1, "open bag", openBag},
+    {&kClassroom, 2, "open bag", openBag},
+    {&kClassroom, 3, "open bag", openBag},
+    {&kClassroom, 4, "open bag", openBag},
+    {&kClassroom, 5, "open bag", openBag},
+    {&kClassroom, 6, "open bag", openBag},
+    {&kClassroom, 7, "open bag", openBag},
+    {&kClassroom, 8, "open bag", openBag},
+    {&kClassroom, 9, "open bag", openBag},
+    {&kClassroom, 10, "open bag", openBag},
+    {&kClassroom, 11, "open bag", openBag},
+    {&kClassroom, 12, "open bag", openBag},
+    {&kSuitcases, 1, "dad's suitcase", dadsSuitcase},
+    {&kSuitcases, 2, "mom's suitcase", momsSuitcase},
+    {&kSuitcases, 3, "dad's suitcase", dadsSuitcase},
+    {&kSuitcases, 4, "kid's suitcase", kidsSuitcase},
+    {&kSuitcases, 5, "kid's suitcase", kidsSuitcase},
+    {&kSuitcases, 6, "mom's suitcase", momsSuitcase},
+    {&kSuitcases, 7, "kid's suitcase", kidsSuitcase},
+    {&kSuitcases, 8, "mom's suitcase", momsSuitcase},
+    {&kSuitcases, 9, "dad's suitcase", dadsSuitcase},
+    {&kRoom, 1, "its outline", itsOutline},
+    {&kRoom, 2, "its outline", itsOutline},
+    {&kRoom, 3, "its outline", itsOutline},
+    {&kRoom, 5, "its outline", itsOutline},
+    {&kRoom, 6, "its outline", itsOutline},
+    {&kRoom, 8, "its outline", itsOutline},
+    {&kRoom, 9, "its outline", itsOutline},
+};
+// clang-format on
+
+TEST(PickMargin, EveryThingLiesClearOfTheBoxThatTakesIt) {
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(std::string(row.level->className) + " thing " + std::to_string(row.thing) + " and " +
+                     row.targetName);
+        GameHarness game;
+        game.start(row.level->className);
+        ASSERT_NE(game.layer(), nullptr);
+        row.level->prepare(game, row.thing);
+        ASSERT_EQ(game.runningClass(), row.level->className);
+        const engine::Node& thing = row.level->thing(game, row.thing);
+        const engine::Node& target = row.target(game, row.thing);
+        ASSERT_TRUE(thing.isVisible()) << "the thing can be picked";
+        ASSERT_TRUE(target.isVisible()) << "its target takes drops";
+        ASSERT_FLOAT_EQ(thing.getScaleX(), 1) << "measured at its full size";
+        const float margin = distanceBetween(thing.getBoundingBox(), target.getBoundingBox());
+        EXPECT_GE(margin, kPickMargin);
+    }
+}
+
+} // namespace
