@@ -11,9 +11,16 @@ constexpr int kOtherKey = 0;
 } // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, int height, const SurfaceBits& bits,
-                                           std::string& error) {
+                                           OpenError& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = SDL_GetError();
+        error.reason = SDL_GetError();
+        return nullptr;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (showsNothing(driver ? driver : "")) {
+        error.noDisplay = true;
+        error.reason = std::string("SDL's video driver is '") + (driver ? driver : "") + "'";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, bits.red);
@@ -33,7 +40,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     }
     if (!w->window_) {
-        error = SDL_GetError();
+        error.reason = SDL_GetError();
         return nullptr;
     }
     w->renderer_ = SDL_CreateRenderer(
@@ -41,7 +48,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
     if (!w->renderer_)
         w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_TARGETTEXTURE);
     if (!w->renderer_) {
-        error = SDL_GetError();
+        error.reason = SDL_GetError();
         return nullptr;
     }
     return w;
@@ -53,6 +60,12 @@ SdlWindow::~SdlWindow() {
     if (window_)
         SDL_DestroyWindow(window_);
 }
+
+bool SdlWindow::showsNothing(const std::string& videoDriver) {
+    return videoDriver == "offscreen" || videoDriver == "dummy" || videoDriver == "evdev";
+}
+
+void SdlWindow::waitForEvents(int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); }
 
 int SdlWindow::keyCodeFor(SDL_Keycode key) {
     switch (key) {

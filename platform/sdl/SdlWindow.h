@@ -25,16 +25,27 @@ public:
         bool foreground = false;
     };
 
+    struct OpenError {
+        // SDL found no display and fell back on a video driver that shows nothing.
+        bool noDisplay = false;
+        std::string reason;
+    };
+
+    // Refuses SDL's offscreen and dummy video drivers: a window there is never seen.
     static std::unique_ptr<SdlWindow> open(const std::string& title, int width, int height, const SurfaceBits& bits,
-                                           std::string& error);
+                                           OpenError& error);
     ~SdlWindow();
 
     SDL_Renderer* renderer() const { return renderer_; }
     SDL_Window* window() const { return window_; }
     // Takes the pending window events, queues the input on the director in design points.
     Events poll(engine::Director& director);
+    // Sleeps until an event arrives or the time is up, leaving the event to poll().
+    void waitForEvents(int milliseconds);
 
     static int keyCodeFor(SDL_Keycode key);
+    // The video drivers that draw where nobody sees it (evdev is the dummy driver reading input devices).
+    static bool showsNothing(const std::string& videoDriver);
 
 private:
     SdlWindow() = default;

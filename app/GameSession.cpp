@@ -1,0 +1,110 @@
+#include "GameSession.h"
+
+#include "ProgramBackends.h"
+#include "director/Director.h"
+#include "nodes/Scene.h"
+
+#include <SDL2/SDL.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kDefaultHeadlessSeconds = 60;
+
+std::uint64_t seedFor(const ProgramOptions& options) {
+    if (options.seed)
+        return *options.seed;
+    // Repeatable where something checks the run; a new game each time a child plays.
+    if (options.headless || !options.script.empty())
+        return 1;
+    return static_cast<std::uint64_t>(SDL_GetPerformanceCounter());
+}
+
+void addProgressHook() {
+    auto last = std::make_shared<ProgressValues>(readProgress());
+    engine::Director::get().addEndOfFrameHook([last] {
+        const ProgressValues now = readProgress();
+        if (now.level != last->level || now.sceneNum != last->sceneNum) {
+            *last = now;
+            engine::Director::get().trace().write(
+                engine::TraceEvent("progress").add("level", now.level).add("sceneNum", now.sceneNum));
+        }
+    });
+}
+
+} // namespace
+
+GameSession::GameSession(const ProgramOptions& options, const fs::path& assets, ProgramBackends& backends,
+                         std::ostream* traceOut)
+    : options_(options), backends_(backends) {
+    engine::Director::Services services;
+    services.renderer = &backends.renderer();
+    services.images = &backends.images();
+    services.audio = backends.audio();
+    auto& director = engine::Director::create(services, assets.string());
+    director.trace().setOutput(traceOut, options.trace == "-");
+    director.setLogToStderr(!options.headless);
+    director.seed(seedFor(options));
+    engine::HostMethods* hostMethods = &recordingHost_;
+    if (backends.window()) {
+        director.setView(engine::View::create("Quillmere", true));
+        // Autoplay plays as a child would with the ads switched off: nobody is there to
+        // close an advert.
+        desktopHost_ =
+            std::make_unique<host::DesktopHost>(options.ads && !options.autoplay, [this] { quitRequested_ = true; });
+        hostMethods = desktopHost_.get();
+    }
+    director.setHost(hostMethods);
+    if (options.level)
+        setOpenLevel(*options.level);
+    if (options.maxSeconds)
+        timeLimit_ = *options.maxSeconds;
+    else if (options.headless && !options.scripted())
+        timeLimit_ = kDefaultHeadlessSeconds;
+}
+
+GameSession::~GameSession() {
+    if (desktopHost_)
+        desktopHost_->detach();
+    engine::Director::destroy();
+}
+
+bool GameSession::launch(const SceneRegistry::Factory& firstScene, std::vector<engine::ScriptCommand> commands) {
+    auto& director = engine::Director::get();
+    addProgressHook();
+    if (desktopHost_)
+        desktopHost_->attach(director);
+    if (!app_.applicationDidFinishLaunching(firstScene))
+        return false;
+
+    // The recording host answers as the script says; the desktop host answers for itself.
+    target_ = std::make_unique<ProgramTarget>(app_, backends_.window() ? nullptr : &recordingHost_, backends_.images(),
+                                              options_.shots.empty() ? fs::path(".") : fs::path(options_.shots));
+    runner_ = std::make_unique<engine::ScriptRunner>(*target_, director.trace(), director.getAnimationInterval());
+    if (options_.liveScript()) {
+        stdinLines_ = std::make_unique<StdinLines>();
+        runner_->setLineSource([this](bool wait) { return stdinLines_->next(wait); }, "-");
+    } else if (options_.autoplay) {
+        runner_->setLineSource([this](bool) { return autoplay_.nextLine(); }, "autoplay");
+    } else {
+        runner_->setCommands(std::move(commands));
+    }
+    return true;
+}
+
+bool GameSession::overTime() const {
+    return timeLimit_ >= 0 && engine::Director::get().gameTime() + 1e-9 >= timeLimit_;
+}
+
+int GameSession::finish() {
+    auto& director = engine::Director::get();
+    const ProgressValues progress = readProgress();
+    engine::Scene* scene = director.getRunningScene();
+    director.trace().write(engine::TraceEvent("end")
+                               .add("class", scene ? scene->className() : std::string())
+                               .add("level", progress.level)
+                               .add("sceneNum", progress.sceneNum));
+    director.trace().flush();
+    return runner_ && runner_->failures().empty() ? kExitOk : kExitFailure;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "sdl/SdlImageCodec.h"
+#include "sdl/SdlMixerAudio.h"
+#include "sdl/SdlRenderBackend.h"
+#include "sdl/SdlWindow.h"
+
+#include <memory>
+#include <string>
+
+// What draws, sounds and reads pictures in one run of the program, and the one place that
+// chooses them: headless, an offscreen frame in memory and no sound device; otherwise the
+// window and the sound device (silent when there is none).
+class ProgramBackends {
+public:
+    // The backends of a run, or nothing with the line to print.
+    static std::unique_ptr<ProgramBackends> open(bool headless, std::string& message);
+
+    engine::RenderBackend& renderer() { return *renderer_; }
+    engine::ImageCodec& images() { return codec_; }
+    // Nothing when the run is silent.
+    engine::AudioBackend* audio() { return audio_ && audio_->isOpen() ? audio_.get() : nullptr; }
+    // The window; nothing headless.
+    platform::SdlWindow* window() { return window_.get(); }
+
+private:
+    ProgramBackends() = default;
+    bool openHeadless(std::string& message);
+    bool openWindow(std::string& message);
+
+    // Destroyed in reverse: the renderer's pictures go before the surface it draws on.
+    platform::SdlImageCodec codec_;
+    std::unique_ptr<platform::SdlWindow> window_;
+    std::unique_ptr<platform::SoftwareCanvas> canvas_;
+    std::unique_ptr<platform::SdlMixerAudio> audio_;
+    std::unique_ptr<platform::SdlRenderBackend> renderer_;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Exit statuses of the program.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+// The usage lines printed with every complaint about the command line.
+extern const char* const kProgramUsage;
+
+// What the command line asks for.
+struct ProgramOptions {
+    bool headless = false;
+    std::string assets;
+    std::optional<std::uint64_t> seed;
+    std::string script; // "-": read line by line from standard input
+    std::string trace;  // "-": standard output
+    std::string shots;
+    bool autoplay = false;
+    std::optional<double> maxSeconds;
+    std::string start;
+    std::optional<int> level;
+    bool ads = true;
+
+    bool liveScript() const { return script == "-"; }
+    // A script file or the autoplay decides when the run ends.
+    bool scripted() const { return !script.empty() || autoplay; }
+    std::string startClass() const { return start.empty() ? std::string("MainScene") : start; }
+};
+
+// The options of a command line. Nothing, with the reason in error, when it is bad; nothing
+// with an empty error when it asks for the usage.
+std::optional<ProgramOptions> parseProgramOptions(int argc, char** argv, std::string& error);

@@ -1,0 +1,83 @@
+#include "WindowLoop.h"
+
+#include "automation/ScriptRunner.h"
+#include "director/Director.h"
+#include "render/RenderBackend.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+namespace {
+
+// A stall longer than this (a dragged window, a debugger) is not caught up on.
+constexpr double kMostCatchUpSeconds = 0.25;
+
+} // namespace
+
+SdlWindowPort::SdlWindowPort(platform::SdlWindow& window, engine::RenderBackend& renderer)
+    : window_(window), renderer_(renderer) {}
+
+platform::SdlWindow::Events SdlWindowPort::poll(engine::Director& director) { return window_.poll(director); }
+
+void SdlWindowPort::waitForEvents(int milliseconds) { window_.waitForEvents(milliseconds); }
+
+void SdlWindowPort::sleep(int milliseconds) { SDL_Delay(static_cast<Uint32>(milliseconds)); }
+
+void SdlWindowPort::present() { renderer_.present(); }
+
+double SdlWindowPort::now() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+WindowLoop::WindowLoop(WindowPort& port, engine::Director& director, engine::AutomationTarget& app, Run run)
+    : port_(port), director_(director), app_(app), run_(std::move(run)), step_(director.getAnimationInterval()),
+      last_(port.now()), pending_(step_) {}
+
+void WindowLoop::followLifeCycle(const platform::SdlWindow::Events& events) {
+    if (events.background && !app_.inBackground())
+        app_.enterBackground();
+    if (events.foreground && app_.inBackground()) {
+        app_.enterForeground();
+        last_ = port_.now();
+    }
+}
+
+bool WindowLoop::pass() {
+    if (run_.quitRequested && run_.quitRequested())
+        return false;
+    const auto events = port_.poll(director_);
+    if (events.quit)
+        return false;
+    followLifeCycle(events);
+    if (app_.inBackground())
+        return backgroundPass();
+
+    const double now = port_.now();
+    pending_ = std::min(pending_ + (now - last_), kMostCatchUpSeconds);
+    last_ = now;
+    bool going = true;
+    while (going && pending_ >= step_ && !app_.inBackground()) {
+        pending_ -= step_;
+        going = run_.step();
+    }
+    if (!app_.inBackground())
+        show();
+    if (going && pending_ < step_)
+        port_.sleep(1);
+    return going;
+}
+
+bool WindowLoop::backgroundPass() {
+    port_.waitForEvents(kBackgroundWaitMilliseconds);
+    // No catch-up for the time spent away.
+    last_ = port_.now();
+    pending_ = 0;
+    return !run_.scripted || run_.step();
+}
+
+void WindowLoop::show() {
+    director_.drawFrame();
+    port_.present();
+    ++presented_;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "sdl/SdlWindow.h"
+
+#include <functional>
+
+namespace engine {
+class AutomationTarget;
+class Director;
+class RenderBackend;
+} // namespace engine
+
+// What the window loop needs of the window and the clock, so that the loop can be played
+// without one.
+class WindowPort {
+public:
+    virtual ~WindowPort() = default;
+    // Takes the pending events, queueing their input on the director.
+    virtual platform::SdlWindow::Events poll(engine::Director& director) = 0;
+    // Sleeps until an event arrives or the time is up.
+    virtual void waitForEvents(int milliseconds) = 0;
+    virtual void sleep(int milliseconds) = 0;
+    // Shows the frame just drawn.
+    virtual void present() = 0;
+    // Seconds from any fixed moment.
+    virtual double now() = 0;
+};
+
+// The real window and the performance counter.
+class SdlWindowPort : public WindowPort {
+public:
+    SdlWindowPort(platform::SdlWindow& window, engine::RenderBackend& renderer);
+    platform::SdlWindow::Events poll(engine::Director& director) override;
+    void waitForEvents(int milliseconds) override;
+    void sleep(int milliseconds) override;
+    void present() override;
+    double now() override;
+
+private:
+    platform::SdlWindow& window_;
+    engine::RenderBackend& renderer_;
+};
+
+// The frame loop of the window: whole fixed steps for the real time that passed (at most a
+// quarter of a second's catch-up), then the frame drawn and shown. The first frame is stepped
+// before it is shown. In the background nothing is drawn and the loop sleeps on the window's
+// events; a script still reaches its commands (they let no game time pass there).
+class WindowLoop {
+public:
+    struct Run {
+        // Runs the next step (the script's next command, the frame); false ends the run.
+        std::function<bool()> step;
+        // The player chose to leave.
+        std::function<bool()> quitRequested;
+        // Whether a script is playing (it keeps being consulted in the background).
+        bool scripted = false;
+    };
+
+    static constexpr int kBackgroundWaitMilliseconds = 100;
+
+    WindowLoop(WindowPort& port, engine::Director& director, engine::AutomationTarget& app, Run run);
+
+    // One pass of the loop; false when the run is over.
+    bool pass();
+    void run() {
+        while (pass()) {
+        }
+    }
+    std::uint64_t presentedFrames() const { return presented_; }
+
+private:
+    void followLifeCycle(const platform::SdlWindow::Events& events);
+    bool backgroundPass();
+    void show();
+
+    WindowPort& port_;
+    engine::Director& director_;
+    engine::AutomationTarget& app_;
+    Run run_;
+    double step_;
+    double last_;
+    double pending_;
+    std::uint64_t presented_ = 0;
+};
