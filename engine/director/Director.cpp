@@ -133,12 +133,13 @@ void Director::replaceScene(const std::shared_ptr<Scene>& scene, TransitionKind 
         kind = TransitionKind::None;
         duration = 0;
     }
+    // A transition cut short ends first, so its scene is running before the next replacement.
+    if (transition_)
+        finishTransition();
     trace_.write(TraceEvent("replace")
                      .add("class", scene->className())
                      .add("transition", transitionName(kind))
                      .add("duration", duration));
-    if (transition_)
-        finishTransition();
     events_.cancelClaims();
 
     if (kind == TransitionKind::None || !running_) {
