@@ -5,9 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -36,7 +39,47 @@ std::vector<nlohmann::json> ProgramRun::events(const std::string& kind) const {
     return out;
 }
 
-ProgramRun runProgramBinary(const std::string& binary, std::vector<std::string> args, const std::string& stdinText) {
+namespace {
+
+// This process's environment with the launch's changes.
+std::vector<std::string> environmentFor(const ProgramLaunch& launch) {
+    std::vector<std::string> out;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        bool changed = false;
+        for (const auto& [key, value] : launch.environment)
+            changed = changed || key == name;
+        if (!changed)
+            out.push_back(entry);
+    }
+    for (const auto& [key, value] : launch.environment)
+        if (value)
+            out.push_back(key + "=" + *value);
+    return out;
+}
+
+// The exit status (128 + signal when killed by one); kills the program at the deadline.
+int waitFor(pid_t pid, double killAfterSeconds, bool& killed) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(killAfterSeconds);
+    int status = 0;
+    while (killAfterSeconds > 0 && waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            killed = true;
+            ::kill(pid, SIGKILL);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (killAfterSeconds <= 0 || killed)
+        waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+} // namespace
+
+ProgramRun runProgramBinary(const std::string& binary, std::vector<std::string> args, const std::string& stdinText,
+                            const ProgramLaunch& launch) {
     static int counter = 0;
     const std::string stem = tempDir() + "/run" + std::to_string(++counter);
     const std::string tracePath = stem + ".trace";
@@ -61,13 +104,15 @@ ProgramRun runProgramBinary(const std::string& binary, std::vector<std::string> 
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> environment = environmentFor(launch);
+    std::vector<char*> envp;
+    for (auto& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
     ProgramRun run;
-    if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
+    if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0)
+        run.status = waitFor(pid, launch.killAfterSeconds, run.killed);
     posix_spawn_file_actions_destroy(&actions);
 
     std::ifstream errors(errorPath);

@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Runs the built program (or its test build) as a separate process, without a shell, and
@@ -12,12 +14,21 @@ struct ProgramRun {
     std::string errors;
     std::vector<nlohmann::json> trace;
     std::string traceText;
+    // It outlived its deadline and was killed.
+    bool killed = false;
 
     std::vector<nlohmann::json> events(const std::string& kind) const;
 };
 
-ProgramRun runProgramBinary(const std::string& binary, std::vector<std::string> args,
-                            const std::string& stdinText = {});
+// How the program is started: changes to the environment (nothing unsets the variable) and a
+// deadline after which it is killed (0: none).
+struct ProgramLaunch {
+    std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+    double killAfterSeconds = 0;
+};
+
+ProgramRun runProgramBinary(const std::string& binary, std::vector<std::string> args, const std::string& stdinText = {},
+                            const ProgramLaunch& launch = {});
 // A script written to a temporary file; the path.
 std::string writeTempScript(const std::string& name, const std::string& text);
 std::string tempDir();
