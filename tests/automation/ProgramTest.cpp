@@ -61,9 +61,12 @@ TEST(Program, TraceOfTheHandOverBetweenTwoScenes) {
         std::string line = e["ev"].get<std::string>();
         for (const char* field : {"class", "method", "op", "file", "transition", "type"})
             if (e.contains(field))
-                line += " " + e[field].get<std::string>();
+                line.append(" ").append(e[field].get<std::string>());
         if (e["ev"] == "progress")
-            line += " " + std::to_string(e["level"].get<int>()) + "/" + std::to_string(e["sceneNum"].get<int>());
+            line.append(" ")
+                .append(std::to_string(e["level"].get<int>()))
+                .append("/")
+                .append(std::to_string(e["sceneNum"].get<int>()));
         story.push_back(line);
     }
     const std::vector<std::string> expected = {
