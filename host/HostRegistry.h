@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/HostMethods.h"
+#include "hostapi/HostMethods.h"
 
 #include <map>
 #include <string>

@@ -1,9 +1,9 @@
 #include "LoadingScene.h"
 
-#include "HostBridge.h"
 #include "MainScene.h"
 #include "SelectionScene.h"
 #include "actions/Action.h"
+#include "common/HostBridge.h"
 #include "common/Levels.h"
 #include "common/Stage.h"
 #include "director/Director.h"

@@ -3,8 +3,8 @@
 #include "LoadingScene.h"
 #include "actions/Action.h"
 #include "common/Definitions.h"
+#include "common/HostBridge.h"
 #include "common/Stage.h"
-#include "host/HostContract.h"
 #include "nodes/GridNode.h"
 #include "nodes/Sprite.h"
 
@@ -48,11 +48,11 @@ constexpr const char* kDeveloperId = "zorvik";
 } // namespace
 
 std::string MainScene::detailsPageAddress() {
-    return "https://" + std::string(hostcontract::kStoreHost) + "/store/apps/details?id=" + kPackageId;
+    return "https://" + std::string(HostBridge::storeHost()) + "/store/apps/details?id=" + kPackageId;
 }
 
 std::string MainScene::developerPageAddress() {
-    return "https://" + std::string(hostcontract::kStoreHost) + "/store/apps/developer?id=" + kDeveloperId;
+    return "https://" + std::string(HostBridge::storeHost()) + "/store/apps/developer?id=" + kDeveloperId;
 }
 
 bool MainScene::init() {

@@ -1,6 +1,6 @@
 #include "EngineFixture.h"
 
-#include "HostBridge.h"
+#include "common/HostBridge.h"
 #include "host/HostContract.h"
 #include "host/RecordingHost.h"
 

@@ -1,6 +1,6 @@
 #include "EngineFixture.h"
 
-#include "HostBridge.h"
+#include "common/HostBridge.h"
 #include "host/DesktopHost.h"
 #include "host/UrlOpener.h"
 

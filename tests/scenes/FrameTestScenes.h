@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SceneRegistry.h"
+#include "app/SceneRegistry.h"
 #include "common/SceneFrame.h"
 
 // Two small scenes on the common frame, to test the frame itself.

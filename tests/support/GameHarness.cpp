@@ -1,7 +1,7 @@
 #include "GameHarness.h"
 
-#include "GameApp.h"
-#include "SceneRegistry.h"
+#include "app/GameApp.h"
+#include "app/SceneRegistry.h"
 #include "automation/Dump.h"
 #include "scenes/FrameTestScenes.h"
 #include "sdl/SdlImageCodec.h"

@@ -2,7 +2,7 @@
 
 #include "director/Director.h"
 #include "host/HostContract.h"
-#include "host/HostMethods.h"
+#include "hostapi/HostMethods.h"
 
 namespace HostBridge {
 
@@ -46,5 +46,7 @@ void openURL(const std::string& address) {
     if (found)
         (*found)(address);
 }
+
+std::string_view storeHost() { return hostcontract::kStoreHost; }
 
 } // namespace HostBridge

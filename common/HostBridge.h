@@ -14,5 +14,7 @@ void call(std::string_view method);
 std::optional<bool> callBoolean(std::string_view method);
 // The platform activity's "openURL", with the address as its string argument.
 void openURL(const std::string& address);
+// The app store whose pages the game links to (the desktop host opens no other).
+std::string_view storeHost();
 
 } // namespace HostBridge
