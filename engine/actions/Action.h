@@ -34,9 +34,7 @@ public:
     void setTag(int tag) { tag_ = tag; }
     int getTag() const { return tag_; }
 
-    // Engine bookkeeping: the step in which the action was started (it waits for the next),
-    // and whether it was stopped (then neither it nor the actions inside it go on).
-    std::uint64_t startedInStep = 0;
+    // Whether it was stopped (then neither it nor the actions inside it go on).
     bool removed() const { return removed_; }
     virtual void markRemoved() { removed_ = true; }
 
@@ -44,6 +42,10 @@ protected:
     Node* target_ = nullptr;
 
 private:
+    // The action manager notes the step in which the action was started: it waits for the next.
+    friend class ActionManager;
+    std::uint64_t startedInStep_ = 0;
+
     int tag_ = -1;
     bool removed_ = false;
 };

@@ -9,11 +9,11 @@ namespace engine {
 void ActionManager::addAction(const ActionPtr& action, Node* target) {
     if (!action || !target)
         return;
-    action->startedInStep = step_;
+    action->startedInStep_ = step_;
     action->startWithTarget(target);
-    target->actionList().push_back(action);
-    if (!target->registeredForActions) {
-        target->registeredForActions = true;
+    target->actions_.push_back(action);
+    if (!target->registeredForActions_) {
+        target->registeredForActions_ = true;
         // A node whose last action just ended may still have its entry (it goes at the next
         // compaction); do not list it twice.
         const bool listed =
@@ -26,7 +26,7 @@ void ActionManager::addAction(const ActionPtr& action, Node* target) {
 void ActionManager::removeAction(Action* action, Node* target) {
     if (!target)
         return;
-    for (auto& a : target->actionList())
+    for (auto& a : target->actions_)
         if (a.get() == action)
             a->markRemoved();
 }
@@ -34,7 +34,7 @@ void ActionManager::removeAction(Action* action, Node* target) {
 void ActionManager::removeActionByTag(int tag, Node* target) {
     if (!target)
         return;
-    for (auto& a : target->actionList()) {
+    for (auto& a : target->actions_) {
         if (!a->removed() && a->getTag() == tag) {
             a->markRemoved();
             return;
@@ -45,10 +45,10 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     if (!target)
         return;
-    for (auto& a : target->actionList())
+    for (auto& a : target->actions_)
         a->markRemoved();
     if (!stepping_)
-        target->actionList().clear();
+        target->actions_.clear();
 }
 
 void ActionManager::removeAll() {
@@ -70,9 +70,9 @@ void ActionManager::update(double dt) {
         }
         if (!node->isRunning())
             continue;
-        auto& list = node->actionList();
+        auto& list = node->actions_;
         if (list.empty()) {
-            node->registeredForActions = false;
+            node->registeredForActions_ = false;
             compact = true;
             continue;
         }
@@ -86,7 +86,7 @@ void ActionManager::update(double dt) {
                 finished = true;
                 continue;
             }
-            if (action->startedInStep >= step_)
+            if (action->startedInStep_ >= step_)
                 continue;
             action->step(dt);
             if (action->isDone()) {
@@ -111,11 +111,11 @@ void ActionManager::update(double dt) {
 }
 
 bool ActionManager::sweep(Node& node) {
-    auto& list = node.actionList();
+    auto& list = node.actions_;
     list.erase(std::remove_if(list.begin(), list.end(), [](const ActionPtr& a) { return a->removed(); }), list.end());
     if (!list.empty())
         return false;
-    node.registeredForActions = false;
+    node.registeredForActions_ = false;
     return true;
 }
 
@@ -123,7 +123,7 @@ void ActionManager::compactTargets() {
     targets_.erase(std::remove_if(targets_.begin(), targets_.end(),
                                   [](const auto& w) {
                                       auto node = w.lock();
-                                      return !node || !node->registeredForActions;
+                                      return !node || !node->registeredForActions_;
                                   }),
                    targets_.end());
     updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), [](const auto& w) { return w.expired(); }),
@@ -131,9 +131,9 @@ void ActionManager::compactTargets() {
 }
 
 void ActionManager::registerForUpdate(Node* node) {
-    if (!node || node->registeredForUpdate)
+    if (!node || node->registeredForUpdate_)
         return;
-    node->registeredForUpdate = true;
+    node->registeredForUpdate_ = true;
     updaters_.push_back(node->weak_from_this());
 }
 

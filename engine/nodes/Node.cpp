@@ -236,9 +236,6 @@ void Node::cleanup() {
         child->cleanup();
 }
 
-void Node::enableUpdate() {
-    wantsUpdate_ = true;
-    Director::get().actionManager().registerForUpdate(this);
-}
+void Node::enableUpdate() { Director::get().actionManager().registerForUpdate(this); }
 
 } // namespace engine

@@ -152,18 +152,16 @@ public:
     virtual bool drawsOwnChildren() const { return false; }
     // Called once per frame while running, after the actions (particle systems).
     virtual void update(float) {}
-    bool wantsUpdate() const { return wantsUpdate_; }
-
-    // Engine internals: the per-node action list used by the action manager.
-    std::vector<std::shared_ptr<Action>>& actionList() { return actions_; }
-    bool registeredForActions = false;
-    bool registeredForUpdate = false;
 
 protected:
     Node();
+    // Asks for update() every frame from now on.
     void enableUpdate();
 
 private:
+    // The action manager keeps each node's actions and whether it lists the node.
+    friend class ActionManager;
+
     void detachChild(std::size_t index, bool cleanup);
     void markOrderDirty() { orderDirty_ = true; }
 
@@ -188,9 +186,10 @@ private:
     mutable std::vector<Node*> sorted_;
     mutable bool orderDirty_ = false;
     bool running_ = false;
-    bool wantsUpdate_ = false;
 
     std::vector<std::shared_ptr<Action>> actions_;
+    bool registeredForActions_ = false;
+    bool registeredForUpdate_ = false;
 };
 
 } // namespace engine
