@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 
 namespace engine {
@@ -42,7 +41,6 @@ void Transition::draw(DrawContext& context) const {
     // 0 at the ends of the transition, 1 at its middle.
     const double depth = firstHalf ? p * 2.0 : (1.0 - p) * 2.0;
     const Size screen = Director::get().getVisibleSize();
-    const float topZ = std::numeric_limits<float>::max();
 
     if (kind_ == TransitionKind::JumpZoom) {
         // Scale down to a third while hopping twice, around the screen's centre.
@@ -58,7 +56,7 @@ void Transition::draw(DrawContext& context) const {
     }
     if (shown)
         SceneRenderer::walk(*shown, context, Affine::identity());
-    context.setGlobalZ(topZ);
+    // The darkening comes after the whole scene, over it.
     const auto alpha = static_cast<std::uint8_t>(std::lround(std::clamp(depth, 0.0, 1.0) * 255.0));
     context.fillRect({0, 0, screen.width, screen.height}, {0, 0, 0, alpha});
 }

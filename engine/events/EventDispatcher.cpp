@@ -1,5 +1,6 @@
 #include "events/EventDispatcher.h"
 
+#include "nodes/DrawOrder.h"
 #include "nodes/Node.h"
 #include "nodes/Scene.h"
 
@@ -7,22 +8,6 @@
 #include <unordered_map>
 
 namespace engine {
-
-namespace {
-
-// Assigns each node its place in draw order (later is more in front), walking the tree the way
-// the renderer does: negative-z children before their parent, the rest after.
-void drawOrder(const Node* node, std::unordered_map<const Node*, int>& order, int& counter) {
-    const auto& children = node->sortedChildren();
-    std::size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
-        drawOrder(children[i], order, counter);
-    order[node] = counter++;
-    for (; i < children.size(); ++i)
-        drawOrder(children[i], order, counter);
-}
-
-} // namespace
 
 void EventDispatcher::addTouchListener(const std::shared_ptr<TouchListener>& listener, Node* node) {
     if (!listener || !node)
@@ -85,9 +70,13 @@ std::vector<std::shared_ptr<EventDispatcher::TouchEntry>> EventDispatcher::order
     std::vector<std::shared_ptr<TouchEntry>> candidates;
     if (!running)
         return candidates;
+    // Each node's place in what the player sees (later is more in front).
+    std::vector<PlacedNode> placed;
+    DrawOrder::ofTree(*running, Affine::identity(), DrawOrder::Reach::Everything, placed);
     std::unordered_map<const Node*, int> order;
-    int counter = 0;
-    drawOrder(running, order, counter);
+    order.reserve(placed.size());
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        order[placed[i].node] = static_cast<int>(i);
     std::vector<std::pair<int, std::shared_ptr<TouchEntry>>> ranked;
     for (std::size_t i = 0; i < touch_.size(); ++i) {
         const auto& entry = touch_[i];

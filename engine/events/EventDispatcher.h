@@ -13,7 +13,7 @@ class Node;
 class Scene;
 
 // Delivers touches and key releases to listeners bound to nodes of the running scene.
-// Touch listeners are tried front-most node first (the reverse of draw order).
+// Touch listeners are tried front-most node first: the reverse of draw order, global z included.
 class EventDispatcher {
 public:
     void addTouchListener(const std::shared_ptr<TouchListener>& listener, Node* node);

@@ -106,8 +106,7 @@ void GridNode::draw(DrawContext& context, const Affine& world) {
     view.tx = -area.minX() * view.a;
     view.ty = area.maxY() * -view.d;
     auto pass = std::make_shared<DrawContext>(backend, view, target_, context.white());
-    for (const Node* child : sortedChildren())
-        SceneRenderer::walk(*child, *pass, world);
+    SceneRenderer::walkChildren(*this, *pass, world);
 
     const TextureId target = target_;
     context.addCustom([pass, target, &backend]() {

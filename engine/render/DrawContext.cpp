@@ -2,9 +2,6 @@
 
 #include "assets/Texture.h"
 
-#include <algorithm>
-#include <numeric>
-
 namespace engine {
 
 DrawContext::DrawContext(RenderBackend& backend, const Affine& view, TextureId target, Texture& white)
@@ -28,8 +25,13 @@ void DrawContext::drawTexture(Texture& texture, const Rect& textureRect, Size co
     const Vec2 p1 = toPixels.apply({w, h});
     const Vec2 p2 = toPixels.apply({w, 0});
     const Vec2 p3 = toPixels.apply({0, 0});
-    Command command{globalZ_, texture.handle(backend_),          blend, static_cast<int>(vertices_.size()),
-                    4,        static_cast<int>(indices_.size()), 6,     -1};
+    Command command{texture.handle(backend_),
+                    blend,
+                    static_cast<int>(vertices_.size()),
+                    4,
+                    static_cast<int>(indices_.size()),
+                    6,
+                    -1};
     vertices_.push_back({p0.x, p0.y, u0, v0, color});
     vertices_.push_back({p1.x, p1.y, u1, v0, color});
     vertices_.push_back({p2.x, p2.y, u1, v1, color});
@@ -43,8 +45,7 @@ void DrawContext::drawTriangles(TextureId texture, const std::vector<Vertex>& ve
                                 BlendMode blend) {
     if (vertices.empty() || indices.empty())
         return;
-    Command command{globalZ_,
-                    texture,
+    Command command{texture,
                     blend,
                     static_cast<int>(vertices_.size()),
                     static_cast<int>(vertices.size()),
@@ -70,7 +71,7 @@ void DrawContext::fillRect(const Rect& r, Color4B color) {
 
 void DrawContext::addCustom(std::function<void()> work) {
     customs_.push_back(std::move(work));
-    commands_.push_back({globalZ_, 0, BlendMode::Alpha, 0, 0, 0, 0, static_cast<int>(customs_.size()) - 1});
+    commands_.push_back({0, BlendMode::Alpha, 0, 0, 0, 0, static_cast<int>(customs_.size()) - 1});
 }
 
 void DrawContext::flushBatch(TextureId texture, BlendMode blend) {
@@ -82,14 +83,9 @@ void DrawContext::flushBatch(TextureId texture, BlendMode blend) {
 }
 
 void DrawContext::execute() {
-    std::vector<std::size_t> order(commands_.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return commands_[a].globalZ < commands_[b].globalZ; });
     TextureId batchTexture = 0;
     BlendMode batchBlend = BlendMode::Alpha;
-    for (std::size_t index : order) {
-        const Command& c = commands_[index];
+    for (const Command& c : commands_) {
         if (c.custom >= 0) {
             flushBatch(batchTexture, batchBlend);
             customs_[static_cast<std::size_t>(c.custom)]();

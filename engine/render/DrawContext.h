@@ -11,8 +11,8 @@ namespace engine {
 class Texture;
 
 // Collects one pass of drawing (the whole screen, or the subtree of a grid effect), then plays
-// it to the backend ordered by global z (tree order within one value), batching neighbours
-// that share a texture. Positions come in design points and are carried to target pixels by
+// it to the backend in the order it was given (nodes/DrawOrder.h decides it), batching
+// neighbours that share a texture. Positions come in design points and are carried to target pixels by
 // the pass's view transform.
 class DrawContext {
 public:
@@ -25,8 +25,6 @@ public:
     // Pixels per design point along each axis.
     float pixelScaleX() const { return view_.a; }
     float pixelScaleY() const { return -view_.d; }
-
-    void setGlobalZ(float z) { globalZ_ = z; }
 
     // A rectangle of a picture (pixels, top-left origin) drawn over a content rectangle of the
     // given size under a node-to-design transform.
@@ -44,7 +42,6 @@ public:
 
 private:
     struct Command {
-        float globalZ;
         TextureId texture;
         BlendMode blend;
         int firstVertex, vertexCount, firstIndex, indexCount;
@@ -57,7 +54,6 @@ private:
     Affine view_;
     TextureId target_;
     Texture& white_;
-    float globalZ_ = 0;
     std::vector<Command> commands_;
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;

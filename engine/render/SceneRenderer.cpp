@@ -1,29 +1,33 @@
 #include "render/SceneRenderer.h"
 
+#include "nodes/DrawOrder.h"
 #include "nodes/Node.h"
 #include "render/DrawContext.h"
 
+#include <vector>
+
 namespace engine {
 
-void SceneRenderer::walk(const Node& node, DrawContext& context, const Affine& parentWorld) {
-    if (!node.isVisible())
-        return;
-    const Affine world = parentWorld * node.nodeToParentTransform();
+namespace {
+
+void drawAll(const std::vector<PlacedNode>& order, DrawContext& context) {
     // Drawing changes nothing that the game can see; the walk only reads the tree.
-    Node& mutableNode = const_cast<Node&>(node);
-    if (node.drawsOwnChildren()) {
-        context.setGlobalZ(node.getGlobalZOrder());
-        mutableNode.draw(context, world);
-        return;
-    }
-    const auto& children = node.sortedChildren();
-    std::size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
-        walk(*children[i], context, world);
-    context.setGlobalZ(node.getGlobalZOrder());
-    mutableNode.draw(context, world);
-    for (; i < children.size(); ++i)
-        walk(*children[i], context, world);
+    for (const PlacedNode& placed : order)
+        placed.node->draw(context, placed.world);
+}
+
+} // namespace
+
+void SceneRenderer::walk(const Node& node, DrawContext& context, const Affine& parentWorld) {
+    std::vector<PlacedNode> order;
+    DrawOrder::ofTree(node, parentWorld, DrawOrder::Reach::Drawn, order);
+    drawAll(order, context);
+}
+
+void SceneRenderer::walkChildren(const Node& parent, DrawContext& context, const Affine& parentWorld) {
+    std::vector<PlacedNode> order;
+    DrawOrder::ofChildren(parent, parentWorld, DrawOrder::Reach::Drawn, order);
+    drawAll(order, context);
 }
 
 } // namespace engine
