@@ -79,5 +79,4 @@ bool WindowLoop::backgroundPass() {
 void WindowLoop::show() {
     director_.drawFrame();
     port_.present();
-    ++presented_;
 }

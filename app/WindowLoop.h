@@ -66,7 +66,6 @@ public:
         while (pass()) {
         }
     }
-    std::uint64_t presentedFrames() const { return presented_; }
 
 private:
     void followLifeCycle(const platform::SdlWindow::Events& events);
@@ -80,5 +79,4 @@ private:
     double step_;
     double last_;
     double pending_;
-    std::uint64_t presented_ = 0;
 };

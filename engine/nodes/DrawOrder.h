@@ -32,7 +32,8 @@ public:
     // The root and its subtree, back to front; parentWorld carries the root's parent space to
     // design space.
     static void ofTree(const Node& root, const Affine& parentWorld, Reach reach, std::vector<PlacedNode>& out);
-    // The subtrees of the node's children, back to front, as one pass (the node itself left out).
+    // The subtrees of the node's children, back to front, as one pass (the node itself left
+    // out); parentWorld carries the node's own space to design space.
     static void ofChildren(const Node& parent, const Affine& parentWorld, Reach reach, std::vector<PlacedNode>& out);
 };
 
