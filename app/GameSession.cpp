@@ -4,6 +4,8 @@
 #include "director/Director.h"
 #include "nodes/Scene.h"
 
+#include <iostream>
+
 #include <SDL2/SDL.h>
 
 namespace fs = std::filesystem;
@@ -106,5 +108,11 @@ int GameSession::finish() {
                                .add("level", progress.level)
                                .add("sceneNum", progress.sceneNum));
     director.trace().flush();
+    if (director.trace().failed()) {
+        std::cerr << "quillmere: the trace could not be written in full (" << options_.trace << ")\n";
+        return kExitFailure;
+    }
+    if (runner_ && runner_->badLines() > 0)
+        return kExitUsage;
     return runner_ && runner_->failures().empty() ? kExitOk : kExitFailure;
 }

@@ -46,14 +46,12 @@ private:
 bool loadCommands(const ProgramOptions& options, std::vector<engine::ScriptCommand>& commands) {
     std::string error;
     if (!options.script.empty() && !options.liveScript()) {
-        std::ifstream in(options.script, std::ios::binary);
-        if (!in) {
-            std::cerr << options.script << ":0: cannot read the script\n";
+        std::string text;
+        if (!engine::ScriptParser::readFile(options.script, text, error)) {
+            std::cerr << error << "\n";
             return false;
         }
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (!engine::ScriptParser::parse(text.str(), options.script, commands, error)) {
+        if (!engine::ScriptParser::parse(text, options.script, commands, error)) {
             std::cerr << error << "\n";
             return false;
         }

@@ -33,8 +33,37 @@ TEST(Program, BadScriptsAreRejectedBeforeAnythingRuns) {
         EXPECT_NE(run.errors.find(path + c.message), std::string::npos) << run.errors;
         EXPECT_TRUE(run.trace.empty()) << "nothing ran: " << run.traceText;
     }
-    const auto missing = runProgramBinary(kProgram, headless({"--script", "/nonexistent/none.script"}));
-    EXPECT_EQ(missing.status, 2);
+    // Not a script at all: missing, a folder, an endless device. Each is refused by name.
+    const struct {
+        std::string path;
+        const char* message;
+    } notScripts[] = {{"/nonexistent/none.script", ":0: cannot read the script"},
+                      {tempDir(), ":0: is a folder"},
+                      {"/dev/zero", ":0: is not a script file"}};
+    for (const auto& c : notScripts) {
+        const auto run = runProgramBinary(kProgram, headless({"--script", c.path}));
+        EXPECT_EQ(run.status, 2) << c.path;
+        EXPECT_NE(run.errors.find(c.path + c.message), std::string::npos) << run.errors;
+        EXPECT_TRUE(run.trace.empty()) << c.path;
+    }
+}
+
+// A script saved with a byte-order mark runs from its first command.
+TEST(Program, AScriptWithAByteOrderMarkRuns) {
+    const std::string path = writeTempScript("bom.script", "\xef\xbb\xbf"
+                                                           "echo first\nwait 0.1\n");
+    const auto run = runProgramBinary(kProgram, headless({"--script", path}));
+    EXPECT_EQ(run.status, 0) << run.errors;
+    ASSERT_FALSE(run.events("echo").empty());
+    EXPECT_EQ(run.events("echo")[0]["text"], "first");
+}
+
+// A trace that cannot be written is a failure, not a silent success.
+TEST(Program, ATraceThatCannotBeWrittenEndsWithOne) {
+    const std::string path = writeTempScript("full.script", "echo lost\nwait 1\n");
+    const auto run = runProgramBinary(kProgram, headless({"--script", path, "--trace", "/dev/full"}));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("trace could not be written"), std::string::npos) << run.errors;
 }
 
 TEST(Program, BadArgumentsExitWithTwo) {
@@ -121,7 +150,8 @@ TEST(Program, LiveScriptFromStandardInput) {
     const auto run =
         runProgramBinary(kProgram, headless({"--script", "-", "--trace", "-", "--start", "FrameTestSceneB"}),
                          "echo one\nbogus line\nframes 2\necho two\n");
-    EXPECT_EQ(run.status, 0);
+    // The bad line is reported as it comes and the run goes on, but it ends as a bad script does.
+    EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.errors.find("-:2: unknown command 'bogus'"), std::string::npos) << run.errors;
 }
 
