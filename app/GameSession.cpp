@@ -89,6 +89,9 @@ bool GameSession::launch(const SceneRegistry::Factory& firstScene, std::vector<e
         runner_->setLineSource([this](bool wait) { return stdinLines_->next(wait); }, "-");
     } else if (options_.autoplay) {
         runner_->setLineSource([this](bool) { return autoplay_.nextLine(); }, "autoplay");
+    } else if (options_.monkey) {
+        monkey_ = std::make_unique<Monkey>(*options_.monkey, options_.seed.value_or(1));
+        runner_->setLineSource([this](bool) { return monkey_->nextLine(); }, "monkey");
     } else {
         runner_->setCommands(std::move(commands));
     }
@@ -114,5 +117,9 @@ int GameSession::finish() {
     }
     if (runner_ && runner_->badLines() > 0)
         return kExitUsage;
+    if (monkey_ && !monkey_->finished()) {
+        std::cerr << "quillmere: monkey: " << monkey_->report() << "\n";
+        return kExitFailure;
+    }
     return runner_ && runner_->failures().empty() ? kExitOk : kExitFailure;
 }

@@ -10,6 +10,7 @@
 #include "automation/ScriptRunner.h"
 #include "host/DesktopHost.h"
 #include "host/RecordingHost.h"
+#include "qa/Monkey.h"
 
 #include <filesystem>
 #include <memory>
@@ -58,4 +59,5 @@ private:
     std::unique_ptr<engine::ScriptRunner> runner_;
     std::unique_ptr<StdinLines> stdinLines_;
     Autoplay autoplay_;
+    std::unique_ptr<Monkey> monkey_;
 };

@@ -8,7 +8,7 @@
 const char* const kProgramUsage =
     "usage: quillmere [--headless] [--assets DIR] [--seed N] [--script FILE|-] [--trace FILE|-]\n"
     "                 [--shots DIR] [--autoplay] [--max-seconds S] [--start CLASS] [--level N]\n"
-    "                 [--ads=on|off]\n";
+    "                 [--ads=on|off] [--monkey N]\n";
 
 namespace {
 
@@ -57,6 +57,11 @@ private:
             return level(arg, o);
         } else if (arg == "--max-seconds") {
             return maxSeconds(arg, o);
+        } else if (arg == "--monkey") {
+            long long n = 0;
+            if (!whole(arg, 0, 1'000'000'000'000LL, "--monkey needs a number of events, 0 or more", n))
+                return false;
+            o.monkey = n;
         } else if (arg == "--help" || arg == "-h") {
             error_.clear();
             return false;
@@ -116,6 +121,8 @@ private:
             return fail("--autoplay and --script cannot be used together");
         if (o.autoplay && !o.start.empty())
             return fail("--autoplay plays from the title screen; it cannot be used with --start");
+        if (o.monkey && (o.autoplay || !o.script.empty()))
+            return fail("--monkey plays by itself; it cannot be used with --script or --autoplay");
         return true;
     }
 

@@ -25,10 +25,12 @@ struct ProgramOptions {
     std::string start;
     std::optional<int> level;
     bool ads = true;
+    // Random events, then the running level played to its end (a robustness check).
+    std::optional<long long> monkey;
 
     bool liveScript() const { return script == "-"; }
     // A script file or the autoplay decides when the run ends.
-    bool scripted() const { return !script.empty() || autoplay; }
+    bool scripted() const { return !script.empty() || autoplay || monkey.has_value(); }
     std::string startClass() const { return start.empty() ? std::string("MainScene") : start; }
 };
 

@@ -1,0 +1,89 @@
+#include "Finishers.h"
+
+#include "LevelFinishers.h"
+#include "scenes/menus/LoadingScene.h"
+#include "scenes/menus/MainScene.h"
+
+#include <functional>
+#include <map>
+#include <sstream>
+
+namespace finish {
+
+namespace {
+
+std::string number(float v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
+} // namespace
+
+std::string tap(engine::Vec2 at) { return "tap " + number(at.x) + " " + number(at.y); }
+
+std::vector<std::string> drag(engine::Vec2 from, engine::Vec2 to, int steps) {
+    return {"drag " + number(from.x) + " " + number(from.y) + " " + number(to.x) + " " + number(to.y) + " " +
+            std::to_string(steps)};
+}
+
+engine::Vec2 centreOf(const engine::Node& node) {
+    const engine::Rect box = node.getWorldBoundingBox();
+    return {box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
+}
+
+bool shown(const engine::Node& node) {
+    for (const engine::Node* n = &node; n; n = n->getParent())
+        if (!n->isVisible())
+            return false;
+    return true;
+}
+
+} // namespace finish
+
+namespace {
+
+// The title screen: the play button.
+class TitleFinisher : public Finisher {
+public:
+    std::vector<std::string> next(engine::Node&) override {
+        // The button rides in a rippling grid; its centre never moves.
+        if (waited_++ % 120 != 0)
+            return {};
+        return {finish::tap({790.98584f, 177.00005f})};
+    }
+
+private:
+    int waited_ = 0;
+};
+
+// The loading screen goes on by itself.
+class WaitingFinisher : public Finisher {
+public:
+    std::vector<std::string> next(engine::Node&) override { return {}; }
+};
+
+using Make = std::function<std::unique_ptr<Finisher>()>;
+
+template <class F>
+Make make() {
+    return [] { return std::make_unique<F>(); };
+}
+
+const std::map<std::string, Make>& finishers() {
+    static const std::map<std::string, Make> all = [] {
+        std::map<std::string, Make> m{{"MainScene", make<TitleFinisher>()}, {"LoadingScene", make<WaitingFinisher>()}};
+        addLevelFinishers([&m](const std::string& name, std::function<std::unique_ptr<Finisher>()> f) {
+            m.emplace(name, std::move(f));
+        });
+        return m;
+    }();
+    return all;
+}
+
+} // namespace
+
+std::unique_ptr<Finisher> finisherFor(const std::string& className) {
+    const auto found = finishers().find(className);
+    return found == finishers().end() ? nullptr : found->second();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "nodes/Node.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Finishing a level from whatever state a player left it in, through touches only. A finisher
+// reads the running scene's state (which step is done, where each thing stands now) and answers
+// the next script lines a patient child would play; nothing for "wait a frame". It never jumps
+// a step: the scene's own rules decide what happens.
+class Finisher {
+public:
+    virtual ~Finisher() = default;
+    virtual std::vector<std::string> next(engine::Node& scene) = 0;
+};
+
+// The finisher of a scene class, or nothing for a class without one (the level map).
+std::unique_ptr<Finisher> finisherFor(const std::string& className);
+
+namespace finish {
+
+// Script lines for the common gestures, at design points.
+std::string tap(engine::Vec2 at);
+std::vector<std::string> drag(engine::Vec2 from, engine::Vec2 to, int steps = 12);
+// The centre of the node's box in design space.
+engine::Vec2 centreOf(const engine::Node& node);
+// Whether the node and every parent of it are visible.
+bool shown(const engine::Node& node);
+
+} // namespace finish

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Finishers.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+// Each group of levels registers the finishers of its scene classes.
+using AddFinisher = std::function<void(const std::string& className, std::function<std::unique_ptr<Finisher>()>)>;
+
+void addTripFinishers(const AddFinisher& add);
+
+inline void addLevelFinishers(const AddFinisher& add) { addTripFinishers(add); }
