@@ -79,8 +79,13 @@ bool AssetPaths::read(const std::string& name, std::vector<std::uint8_t>& bytes,
     if (!file)
         return false;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(*file, ec)) {
-        reason = "file not found";
+    const auto status = std::filesystem::status(*file, ec);
+    if (std::filesystem::is_directory(status)) {
+        reason = "it is a folder, not a file";
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        reason = std::filesystem::exists(status) ? "it is not a regular file" : "file not found";
         return false;
     }
     std::ifstream in(*file, std::ios::binary);

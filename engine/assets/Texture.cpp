@@ -25,9 +25,10 @@ TextureId Texture::handle(RenderBackend& backend) {
             // The renderer cannot hold the picture (too big for the GPU, out of memory): it
             // shows the placeholder over the same size, as an unreadable file does.
             if (Director::exists())
-                Director::get().log("cannot load picture \"" + name_ + "\": the renderer cannot hold its " +
-                                    std::to_string(image_.width) + " x " + std::to_string(image_.height) +
-                                    " pixels; drawing a placeholder");
+                Director::get().logOnce("picture:" + name_,
+                                        "cannot load picture \"" + name_ + "\": the renderer cannot hold its " +
+                                            std::to_string(image_.width) + " x " + std::to_string(image_.height) +
+                                            " pixels; drawing a placeholder");
             placeholder_ = true;
             image_ = placeholderImage();
             id_ = backend.createTexture(image_.width, image_.height, image_.rgba.data());

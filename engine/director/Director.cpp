@@ -87,8 +87,8 @@ void Director::destroy() {
 }
 
 Director::Director(const Services& services, const std::string& assetRoot)
-    : services_(services), textures_(paths_, services.images, [this](const std::string& line) { log(line); }),
-      audio_(paths_, trace_, [this](const std::string& line) { log(line); }) {
+    : services_(services), textures_(paths_, services.images, [this](const std::string& line) { logOnce(line, line); }),
+      audio_(paths_, trace_, [this](const std::string& line) { logOnce(line, line); }) {
     paths_.setRoot(assetRoot);
     audio_.setBackend(services.audio);
     if (services.renderer)
@@ -111,6 +111,11 @@ void Director::log(const std::string& text) {
     trace_.write(TraceEvent("log").add("text", text));
     if (logToStderr_)
         std::cerr << text << std::endl;
+}
+
+void Director::logOnce(const std::string& key, const std::string& text) {
+    if (reported_.insert(key).second)
+        log(text);
 }
 
 void Director::traceRunning(const Scene& scene) { trace_.write(TraceEvent("running").add("class", scene.className())); }

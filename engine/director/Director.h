@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,9 @@ public:
     void purgeCachedData() { textures_.purge(); }
     // Writes a line to the log (standard error and the trace).
     void log(const std::string& text);
+    // Writes the line only the first time the key (a broken file's name, say) is reported:
+    // a file that is asked for again after a purge is not reported again.
+    void logOnce(const std::string& key, const std::string& text);
     void setLogToStderr(bool enabled) { logToStderr_ = enabled; }
 
 private:
@@ -146,6 +150,7 @@ private:
     bool projection2D_ = false;
     bool animating_ = true;
     bool logToStderr_ = true;
+    std::set<std::string> reported_;
 
     AssetPaths paths_;
     Trace trace_;

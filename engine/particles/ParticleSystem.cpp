@@ -35,12 +35,13 @@ std::shared_ptr<ParticleSystem> ParticleSystem::create(const std::string& file) 
         std::vector<std::string> clamped;
         system->config_ = ParticleConfig::parse(text, reason, &clamped);
         for (const auto& key : clamped)
-            director.log("particle file \"" + file + "\": " + key);
+            director.logOnce("particles:" + file + key, "particle file \"" + file + "\": " + key);
     }
     if (system->config_) {
         system->texture_ = director.textureCache().load(system->config_->texture);
     } else {
-        director.log("cannot load particle file \"" + file + "\": " + reason + "; the emitter stays empty");
+        director.logOnce("particles:" + file,
+                         "cannot load particle file \"" + file + "\": " + reason + "; the emitter stays empty");
     }
     system->enableUpdate();
     return system;
