@@ -276,3 +276,26 @@ TEST(FaultTable, AnEmptyOrMissingAssetFolderNeverStopsTheGame) {
 }
 
 } // namespace
+
+namespace {
+
+// A window with no sound device: the game plays on, silent, and says so once.
+TEST(FaultTable, NoAudioDeviceLeavesTheWindowGameSilentAndPlaying) {
+    if (!fs::exists("/usr/bin/xvfb-run"))
+        GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string script = writeTempScript("silent.script", "wait 1\ntap 791 177\nwait 2\necho still here\n");
+    ProgramLaunch launch;
+    launch.environment = {{"SDL_AUDIODRIVER", "no-such-driver"}};
+    launch.killAfterSeconds = 120;
+    const auto run =
+        runProgramBinary("/usr/bin/xvfb-run",
+                         {"-a", "-s", "-screen 0 1280x800x24", kProgram, "--ads=off", "--script", script}, {}, launch);
+    EXPECT_FALSE(run.killed);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.errors.find("no audio device"), std::string::npos) << run.errors;
+    ASSERT_FALSE(run.events("echo").empty());
+    EXPECT_EQ(run.events("echo").back()["text"], "still here");
+    EXPECT_FALSE(run.events("music").empty()) << "the game still asks for its music";
+}
+
+} // namespace
