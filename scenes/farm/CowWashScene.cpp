@@ -26,7 +26,7 @@ constexpr int kButtonZ = 4;
 constexpr int kOnCowZ = 3;
 constexpr int kToolInHandZ = 10;
 constexpr Vec2 kPutAway{-100, -100};
-constexpr Vec2 kSprayPoint{28, 32};
+constexpr Vec2 kSprayPoint{29, 31};
 constexpr int kSprayZ = 3;
 
 // The scenery in its three wave containers, the tool column and the tools lying on their
