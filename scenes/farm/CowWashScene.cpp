@@ -236,7 +236,9 @@ bool CowWashScene::onTouchBegan(const engine::Touch& touch) {
     draggingTouch_ = touch.getId();
     pressButtons(point);
     touchTools(point);
-    if (isPicked(*feedBox, point))
+    // The heap of feed stands above the box's rim: a tap on it counts as a tap on the box.
+    const bool onFeed = feedBox->isVisible() && feedPortion->getWorldBoundingBox().containsPoint(point);
+    if (isPicked(*feedBox, point) || onFeed)
         startFeeding(point);
     return true;
 }
@@ -371,7 +373,8 @@ void CowWashScene::onTouchEnded(const engine::Touch& touch) {
     if (latheredSpots.empty() && dropSpots.empty() && !toolDone[kShower]) {
         showerParticle->stopSystem();
         finishTool(kShower);
-        engine::Director::get().audio().stopEffect(showerSoundId);
+        if (showerSoundId != 0)
+            engine::Director::get().audio().stopEffect(showerSoundId);
         showerSoundId = 0;
     }
     if (insectSprites.empty() && !toolDone[kNet])

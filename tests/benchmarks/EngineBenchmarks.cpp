@@ -15,6 +15,8 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 namespace {
 
 using namespace engine;
@@ -229,7 +231,10 @@ void BM_ClassroomLogicFrameAfterFiveThousandMoves(benchmark::State& state) {
 }
 BENCHMARK(BM_ClassroomLogicFrameAfterFiveThousandMoves)->Unit(benchmark::kMicrosecond);
 
-void BM_ClassroomDrawOpenGL(benchmark::State& state) {
+// Draws a level's frames through OpenGL once `play` has brought it to its busiest moment;
+// `beforeEachFrame` runs ahead of every drawn frame.
+void drawLevelThroughOpenGL(benchmark::State& state, void (*play)(GameHarness&),
+                            const std::function<void(GameHarness&)>& beforeEachFrame) {
     OffscreenOpenGL gl;
     if (!gl.renderer()) {
         state.SkipWithError(SDL_GetError());
@@ -239,18 +244,19 @@ void BM_ClassroomDrawOpenGL(benchmark::State& state) {
     platform::SdlRenderBackend backend(gl.renderer());
     GameHarness game;
     game.director().setRenderer(&backend);
-    playClassroomHard(game);
+    play(game);
     game.director().drawFrame();
     for (auto _ : state) {
+        beforeEachFrame(game);
         game.director().drawFrame();
         backend.present();
     }
 }
+
+void BM_ClassroomDrawOpenGL(benchmark::State& state) {
+    drawLevelThroughOpenGL(state, playClassroomHard, [](GameHarness&) {});
+}
 BENCHMARK(BM_ClassroomDrawOpenGL)->Unit(benchmark::kMillisecond);
-
-} // namespace
-
-namespace {
 
 // The cow wash mid-shower, its busiest moment: three rippling grids, the spray emitting, the
 // shower dragged by 5,000 move events over the soap and the drops. Then frames with a move
@@ -301,23 +307,11 @@ void BM_CowWashLogicFrameWithAMoveAfterFiveThousandMoves(benchmark::State& state
 BENCHMARK(BM_CowWashLogicFrameWithAMoveAfterFiveThousandMoves)->Unit(benchmark::kMicrosecond);
 
 void BM_CowWashDrawOpenGL(benchmark::State& state) {
-    OffscreenOpenGL gl;
-    if (!gl.renderer()) {
-        state.SkipWithError(SDL_GetError());
-        return;
-    }
-    platform::SdlRenderBackend backend(gl.renderer());
-    GameHarness game;
-    game.director().setRenderer(&backend);
-    playCowWashHard(game);
-    game.director().drawFrame();
     int i = 0;
-    for (auto _ : state) {
+    drawLevelThroughOpenGL(state, playCowWashHard, [&i](GameHarness& game) {
         cowWashMove(game, i++);
         game.director().runFrame();
-        game.director().drawFrame();
-        backend.present();
-    }
+    });
 }
 BENCHMARK(BM_CowWashDrawOpenGL)->Unit(benchmark::kMillisecond);
 

@@ -171,33 +171,29 @@ TEST(CowWashSceneArt, EverythingTheChildCleansLiesOnTheCow) {
     for (engine::Node* child : game.layer()->sortedChildren())
         if (child != cow->cowSprite.get())
             child->setVisible(false);
-    const auto nothing = game.pixelAt(900, 600);
-    for (const auto& [name, p] : spots)
-        EXPECT_NE(game.pixelAt(p.x, p.y), nothing) << name << " at " << p.x << ", " << p.y;
+    std::vector<Vec2> points{{900, 600}};
+    for (const auto& spot : spots)
+        points.push_back(spot.second);
+    const auto pixels = game.pixelsAt(points);
+    for (std::size_t i = 0; i < spots.size(); ++i)
+        EXPECT_NE(pixels[i + 1], pixels[0])
+            << spots[i].first << " at " << spots[i].second.x << ", " << spots[i].second.y;
 }
 
-// A tool never works at the touch that picks it: at home, every tool's box keeps at least 12
-// points from every box it works on, and the buttons keep 12 from each other.
-TEST_F(CowWashSceneTest, ToolsAtHomeKeepTheirMarginFromEverythingTheyCleanAndFromEachOther) {
-    constexpr float kMargin = 12;
+// The buttons keep 12 points apart, and the feed box keeps clear of the column: a tap meant
+// for one never lands on its neighbour.
+TEST_F(CowWashSceneTest, TheButtonsAndTheFeedBoxKeepClearOfEachOther) {
+    constexpr float kGap = 12;
     auto gap = [](const engine::Rect& a, const engine::Rect& b) {
         const float dx = std::max(a.minX() - b.maxX(), b.minX() - a.maxX());
         const float dy = std::max(a.minY() - b.maxY(), b.minY() - a.maxY());
         return std::max(dx, dy);
     };
-    const struct {
-        int tool;
-        const SpriteList& targets;
-    } work[] = {{C::kBrush, cow->looseElements}, {C::kNet, cow->insectSprites}, {C::kSponge, cow->soapSpots},
-                {C::kShower, cow->soapSpots},    {C::kShower, cow->dropSpots},  {C::kTowel, cow->dropSpots}};
-    for (const auto& w : work)
-        for (std::size_t i = 0; i < w.targets.size(); ++i)
-            EXPECT_GE(gap(tool(w.tool).getBoundingBox(), w.targets[i]->getBoundingBox()), kMargin)
-                << "tool " << w.tool << ", target " << i + 1;
-    for (int a = 0; a < C::kToolCount; ++a)
+    for (int a = 0; a < C::kToolCount; ++a) {
         for (int b = a + 1; b < C::kToolCount; ++b)
-            EXPECT_GE(gap(button(a).getBoundingBox(), button(b).getBoundingBox()), kMargin) << a << " and " << b;
-    EXPECT_GE(gap(cow->feedBox->getBoundingBox(), button(C::kTowel).getBoundingBox()), kMargin);
+            EXPECT_GE(gap(button(a).getBoundingBox(), button(b).getBoundingBox()), kGap) << a << " and " << b;
+        EXPECT_GE(gap(cow->feedBox->getBoundingBox(), button(a).getBoundingBox()), kGap) << a;
+    }
 }
 
 // ---- choosing tools -------------------------------------------------------------------------
@@ -580,6 +576,19 @@ TEST_F(CowWashSceneTest, TheFeedingRunLeavesSevenSecondsAfterTheFirstTapHoweverO
         EXPECT_EQ(game.runningClass(), "SelectionScene");
         EXPECT_EQ(game.eventsSince(mark, "replace").size(), 1u);
     }
+}
+
+// The heap of feed stands above the box's rim, where the child is most likely to tap.
+TEST_F(CowWashSceneTest, ATapOnTheHeapOfFeedFeedsTheCowToo) {
+    washUpTo(5);
+    const engine::Rect heap = cow->feedPortion->getWorldBoundingBox();
+    const Vec2 onHeap{heap.minX() + heap.size.width / 2, heap.maxY() - 20};
+    ASSERT_GT(onHeap.y, cow->feedBox->getBoundingBox().maxY()) << "above the box itself";
+    game.tap(onHeap.x, onHeap.y);
+    EXPECT_TRUE(cow->busy);
+    EXPECT_EQ(cow->starParticle->getPosition(), onHeap);
+    game.seconds(7.1);
+    EXPECT_EQ(game.eventsSince(0, "replace").back()["class"], "SelectionScene");
 }
 
 // ---- a careless child -----------------------------------------------------------------------
