@@ -7,12 +7,15 @@
 #include "nodes/Button.h"
 #include "nodes/Scene.h"
 #include "nodes/Sprite.h"
+#include "scenes/farm/CowWashScene.h"
 #include "sdl/SdlImageCodec.h"
 #include "sdl/SdlRenderBackend.h"
 #include "sdl/SdlWindow.h"
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
+
+#include <functional>
 
 namespace {
 
@@ -228,7 +231,10 @@ void BM_ClassroomLogicFrameAfterFiveThousandMoves(benchmark::State& state) {
 }
 BENCHMARK(BM_ClassroomLogicFrameAfterFiveThousandMoves)->Unit(benchmark::kMicrosecond);
 
-void BM_ClassroomDrawOpenGL(benchmark::State& state) {
+// Draws a level's frames through OpenGL once `play` has brought it to its busiest moment;
+// `beforeEachFrame` runs ahead of every drawn frame.
+void drawLevelThroughOpenGL(benchmark::State& state, void (*play)(GameHarness&),
+                            const std::function<void(GameHarness&)>& beforeEachFrame) {
     OffscreenOpenGL gl;
     if (!gl.renderer()) {
         state.SkipWithError(SDL_GetError());
@@ -238,13 +244,75 @@ void BM_ClassroomDrawOpenGL(benchmark::State& state) {
     platform::SdlRenderBackend backend(gl.renderer());
     GameHarness game;
     game.director().setRenderer(&backend);
-    playClassroomHard(game);
+    play(game);
     game.director().drawFrame();
     for (auto _ : state) {
+        beforeEachFrame(game);
         game.director().drawFrame();
         backend.present();
     }
 }
+
+void BM_ClassroomDrawOpenGL(benchmark::State& state) {
+    drawLevelThroughOpenGL(state, playClassroomHard, [](GameHarness&) {});
+}
 BENCHMARK(BM_ClassroomDrawOpenGL)->Unit(benchmark::kMillisecond);
+
+// The cow wash mid-shower, its busiest moment: three rippling grids, the spray emitting, the
+// shower dragged by 5,000 move events over the soap and the drops. Then frames with a move
+// event each (the scene's whole touch logic against its 52 spots), and frames drawn through
+// OpenGL.
+void playCowWashHard(GameHarness& game) {
+    game.start("CowWashScene");
+    auto* cow = dynamic_cast<CowWashScene*>(game.layer());
+    auto rubAll = [&](int tool, const std::vector<CowWashScene::SpritePtr>& spots, int times) {
+        const Vec2 home = CowWashScene::homePosition(tool);
+        std::vector<Vec2> points;
+        for (const auto& spot : spots)
+            points.push_back(spot->getPosition());
+        game.down(home.x, home.y);
+        for (Vec2 p : points)
+            for (int k = 0; k < times; ++k)
+                game.move(p.x + static_cast<float>(k % 2), p.y);
+        game.up(800, 560);
+    };
+    rubAll(CowWashScene::kBrush, cow->looseElements, 1);
+    rubAll(CowWashScene::kNet, cow->insectSprites, 1);
+    rubAll(CowWashScene::kSponge, cow->soapSpots, 10);
+    game.down(CowWashScene::homePosition(CowWashScene::kShower).x, CowWashScene::homePosition(CowWashScene::kShower).y);
+    for (int i = 0; i < 5000; ++i)
+        game.director().queueInput(
+            {InputEvent::Type::Move,
+             0,
+             {static_cast<float>(300 + (i * 37) % 360), static_cast<float>(130 + (i * 53) % 360)}});
+    game.frames(1);
+    game.seconds(1);
+}
+
+void cowWashMove(GameHarness& game, int i) {
+    game.director().queueInput({InputEvent::Type::Move,
+                                0,
+                                {static_cast<float>(300 + (i * 37) % 360), static_cast<float>(130 + (i * 53) % 360)}});
+}
+
+void BM_CowWashLogicFrameWithAMoveAfterFiveThousandMoves(benchmark::State& state) {
+    GameHarness game;
+    playCowWashHard(game);
+    int i = 0;
+    for (auto _ : state) {
+        cowWashMove(game, i++);
+        game.director().runFrame();
+    }
+}
+BENCHMARK(BM_CowWashLogicFrameWithAMoveAfterFiveThousandMoves)->Unit(benchmark::kMicrosecond);
+
+void BM_CowWashDrawOpenGL(benchmark::State& state) {
+    int i = 0;
+    drawLevelThroughOpenGL(state, playCowWashHard, [&i](GameHarness& game) {
+        cowWashMove(game, i++);
+        game.director().runFrame();
+    });
+}
+BENCHMARK(BM_CowWashDrawOpenGL)->Unit(benchmark::kMillisecond);
 
 } // namespace

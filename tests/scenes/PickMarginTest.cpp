@@ -1,6 +1,7 @@
 #include "GameHarness.h"
 
 #include "nodes/Sprite.h"
+#include "scenes/farm/CowWashScene.h"
 #include "scenes/trip/ClassroomScene.h"
 #include "scenes/trip/ReadyScene.h"
 #include "scenes/trip/RoomSettingScene.h"
@@ -83,6 +84,32 @@ void bringInTheFurnishing(GameHarness& game, int n) {
 engine::Node& furnishing(GameHarness& game, int n) { return nth(layerOf<RoomSettingScene>(game).pieces, n); }
 engine::Node& itsOutline(GameHarness& game, int n) { return nth(layerOf<RoomSettingScene>(game).pieceOutlines, n); }
 
+// Level 8: tool n - 1 lies on its button once the button is pressed; it works on the spots it
+// overlaps, so each tool keeps its margin from the nearest of them.
+void takeTheTool(GameHarness& game, int n) {
+    const engine::Vec2 home = CowWashScene::homePosition(n - 1);
+    game.tap(home.x, home.y);
+}
+engine::Node& cowTool(GameHarness& game, int n) { return nth(layerOf<CowWashScene>(game).toolItems, n); }
+engine::Node& nearestOf(GameHarness& game, int n, const std::vector<CowWashScene::SpritePtr>& spots) {
+    const engine::Rect tool = cowTool(game, n).getBoundingBox();
+    return **std::min_element(spots.begin(), spots.end(), [&](const auto& a, const auto& b) {
+        return distanceBetween(tool, a->getBoundingBox()) < distanceBetween(tool, b->getBoundingBox());
+    });
+}
+engine::Node& nearestBit(GameHarness& game, int n) {
+    return nearestOf(game, n, layerOf<CowWashScene>(game).looseElements);
+}
+engine::Node& nearestInsect(GameHarness& game, int n) {
+    return nearestOf(game, n, layerOf<CowWashScene>(game).insectSprites);
+}
+engine::Node& nearestSoapSpot(GameHarness& game, int n) {
+    return nearestOf(game, n, layerOf<CowWashScene>(game).soapSpots);
+}
+engine::Node& nearestDropSpot(GameHarness& game, int n) {
+    return nearestOf(game, n, layerOf<CowWashScene>(game).dropSpots);
+}
+
 using NodeOf = engine::Node& (*)(GameHarness&, int n);
 
 struct Level {
@@ -95,6 +122,7 @@ struct Level {
 const Level kClassroom{"ClassroomScene", openTheSchoolBag, deskItem};
 const Level kSuitcases{"ReadyScene", nothingToDo, looseThing};
 const Level kRoom{"RoomSettingScene", bringInTheFurnishing, furnishing};
+const Level kCowWash{"CowWashScene", takeTheTool, cowTool};
 
 struct Row {
     const Level* level;
@@ -133,6 +161,12 @@ const Row kRows[] = {
     {&kRoom, 6, "its outline", itsOutline},
     {&kRoom, 8, "its outline", itsOutline},
     {&kRoom, 9, "its outline", itsOutline},
+    {&kCowWash, 5, "the nearest loose bit", nearestBit},
+    {&kCowWash, 4, "the nearest insect", nearestInsect},
+    {&kCowWash, 1, "the nearest soap spot", nearestSoapSpot},
+    {&kCowWash, 3, "the nearest soap spot", nearestSoapSpot},
+    {&kCowWash, 3, "the nearest drop spot", nearestDropSpot},
+    {&kCowWash, 2, "the nearest drop spot", nearestDropSpot},
 };
 // clang-format on
 

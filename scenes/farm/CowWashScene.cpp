@@ -1,0 +1,437 @@
+#include "CowWashScene.h"
+
+#include "actions/Action.h"
+#include "common/Definitions.h"
+#include "common/Picking.h"
+#include "common/Stage.h"
+#include "director/Director.h"
+#include "scenes/menus/SelectionScene.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+using namespace stage;
+using C = CowWashScene;
+
+// Every scenery picture ripples: one gentle wave every 1.8 s through an 18 x 18 grid.
+constexpr int kWaveGrid = 18;
+constexpr Loop kRipple = ripple(1.8, 1, 1.0f);
+
+// Where tool n's button stands in the column; the tool lies on it until it is taken.
+constexpr Vec2 kHome[C::kToolCount] = {
+    {77.46481f, 337}, {77.46481f, 105}, {77.46481f, 215}, {77.46481f, 452.99997f}, {77.46481f, 560.99994f}};
+constexpr int kButtonZ = 4;
+constexpr int kOnCowZ = 3;
+constexpr int kToolInHandZ = 10;
+constexpr Vec2 kPutAway{-100, -100};
+constexpr Vec2 kSprayPoint{29, 31};
+constexpr int kSprayZ = 3;
+
+// The scenery in its three wave containers, the tool column and the tools lying on their
+// buttons, the cow. Tool n is element n + 1 of toolItems.
+// clang-format off
+const Row<C> kStage[] = {
+    {&C::backgroundSprite, screenPicture("CowWashScene/bg/1.png"), nullptr, 1, kVisibleCentre, kCentre, kShown, still()},
+    {&C::sceneryWave, grid(kWaveGrid, kWaveGrid), nullptr, 2, {0, 0}, kCentre, kShown, kRipple},
+    {&C::sceneryLeft, picture("CowWashScene/bg/2.png"), &C::sceneryWave, 0, {57.183105f, 251}, kCentre, kShown, still()},
+    {&C::sceneryRight, picture("CowWashScene/bg/3.png"), &C::sceneryWave, 2, {914.0845f, 145}, kCentre, kShown, still()},
+    {&C::wheatWave, grid(kWaveGrid, kWaveGrid), nullptr, 5, {0, 0}, kCentre, kShown, kRipple},
+    {&C::wheatSprite, picture("CowWashScene/bg/wheat.png"), &C::wheatWave, 0, {444.22534f, 66}, kCentre, kShown, still()},
+    {&C::waterWave, grid(kWaveGrid, kWaveGrid), nullptr, 0, {0, 0}, kCentre, kShown, kRipple},
+    {&C::waterSprite, picture("CowWashScene/bg/water.png"), &C::waterWave, 0, {488.16888f, 424}, kCentre, kShown, still()},
+
+    {&C::toolButtons, picture("CowWashScene/buttons/0.png"), nullptr, kButtonZ, kHome[0], kCentre, {.tag = 1}, still()},
+    {&C::toolButtons, picture("CowWashScene/buttons/1.png"), nullptr, kButtonZ, kHome[1], kCentre, {.tag = 2}, still()},
+    {&C::toolButtons, picture("CowWashScene/buttons/2.png"), nullptr, kButtonZ, kHome[2], kCentre, {.tag = 3}, still()},
+    {&C::toolButtons, picture("CowWashScene/buttons/3.png"), nullptr, kButtonZ, kHome[3], kCentre, {.tag = 4}, pulse()},
+    {&C::toolButtons, picture("CowWashScene/buttons/4.png"), nullptr, kButtonZ, kHome[4], kCentre, {.tag = 5}, pulse()},
+
+    {&C::toolItems, picture("CowWashScene/screen items/0.png"), nullptr, 1, kHome[0], kCentre, kHidden, still()},
+    {&C::toolItems, picture("CowWashScene/screen items/1.png"), nullptr, 1, kHome[1], kCentre, kHidden, still()},
+    {&C::toolItems, picture("CowWashScene/screen items/2.png"), nullptr, 1, kHome[2], kCentre, kHidden, still()},
+    {&C::toolItems, picture("CowWashScene/screen items/3.png"), nullptr, 4, kHome[3], kCentre, kHidden, still()},
+    {&C::toolItems, picture("CowWashScene/screen items/4.png"), nullptr, 5, kHome[4], kCentre, kHidden, still()},
+
+    {&C::cowSprite, rig(&Definitions::cowCharacter), nullptr, 2, {473.80283f, 292}, kCentre, kShown, still()},
+};
+
+// What the child cleans off the cow, in the order it is added: seven bits of mud and straw,
+// eight insects.
+const Row<C> kDirt[] = {
+    {&C::looseElements, picture("CowWashScene/falling elements/1.png"), nullptr, kOnCowZ, {405.3521f, 147.99998f}, kCentre, {.tag = 1}, still()},
+    {&C::looseElements, picture("CowWashScene/falling elements/2.png"), nullptr, kOnCowZ, {508.45065f, 265}, kCentre, {.tag = 2}, still()},
+    {&C::looseElements, picture("CowWashScene/falling elements/3.png"), nullptr, kOnCowZ, {443.38025f, 249.00003f}, kCentre, {.tag = 3}, still()},
+    {&C::looseElements, picture("CowWashScene/falling elements/4.png"), nullptr, kOnCowZ, {389.29575f, 353.99997f}, kCentre, {.tag = 4}, still()},
+    {&C::looseElements, picture("CowWashScene/falling elements/5.png"), nullptr, kOnCowZ, {374.92957f, 468.99997f}, kCentre, {.tag = 5}, still()},
+    {&C::looseElements, picture("CowWashScene/falling elements/6.png"), nullptr, kOnCowZ, {591.26764f, 328.99997f}, kCentre, {.tag = 6}, still()},
+    {&C::looseElements, picture("CowWashScene/falling elements/7.png"), nullptr, kOnCowZ, {576.0564f, 437}, kCentre, {.tag = 7}, still()},
+    {&C::insectSprites, picture("CowWashScene/falling elements/insects/1.png"), nullptr, kOnCowZ, {451.83096f, 302.99997f}, kCentre, {.tag = 1}, still()},
+    {&C::insectSprites, picture("CowWashScene/falling elements/insects/2.png"), nullptr, kOnCowZ, {557.4647f, 263.00003f}, kCentre, {.tag = 2}, still()},
+    {&C::insectSprites, picture("CowWashScene/falling elements/insects/3.png"), nullptr, kOnCowZ, {609.8592f, 286}, kCentre, {.tag = 3}, still()},
+    {&C::insectSprites, picture("CowWashScene/falling elements/insects/4.png"), nullptr, kOnCowZ, {456.05634f, 479.99997f}, kCentre, {.tag = 4}, still()},
+    {&C::insectSprites, picture("CowWashScene/falling elements/insects/5.png"), nullptr, kOnCowZ, {495.77463f, 156.00003f}, kCentre, {.tag = 5}, still()},
+    {&C::insectSprites, picture("CowWashScene/falling elements/insects/6.png"), nullptr, kOnCowZ, {370.70422f, 321.00003f}, kCentre, {.tag = 6}, still()},
+    {&C::insectSprites, picture("CowWashScene/falling elements/insects/7.png"), nullptr, kOnCowZ, {507.6056f, 361}, kCentre, {.tag = 7}, still()},
+    {&C::insectSprites, picture("CowWashScene/falling elements/insects/8.png"), nullptr, kOnCowZ, {624.2254f, 403.99997f}, kCentre, {.tag = 8}, still()},
+};
+// clang-format on
+
+// The soap spots and the drop spots: where they lie on the cow. They start transparent.
+constexpr const char* kSoapLayer = "CowWashScene/screen items/soap layer.png";
+constexpr const char* kDrop = "CowWashScene/screen items/drop.png";
+// clang-format off
+constexpr Vec2 kSoapPlaces[] = {
+    {609.85913f, 426.00003f}, {560.84515f, 429}, {625.91547f, 385}, {612.3944f, 329.00003f}, {558.3098f, 377},
+    {623.38025f, 272.99997f}, {558.3098f, 299}, {552.3944f, 263}, {510.14084f, 402.99997f}, {473.8028f, 420.99997f},
+    {511.83096f, 331.99997f}, {478.8733f, 263}, {415.49295f, 250}, {450.9859f, 276.00003f}, {471.2676f, 332},
+    {401.12674f, 477.99997f}, {456.90137f, 348.99997f}, {363.0986f, 359}, {396.05634f, 216.00002f}, {398.59152f, 241.99997f},
+};
+constexpr Vec2 kDropPlaces[] = {
+    {620.84503f, 427.99997f}, {648.73236f, 379}, {583.662f, 405.99994f}, {621.69025f, 348.99997f}, {567.6055f, 358},
+    {602.25366f, 305}, {635.2112f, 268.99997f}, {619.99994f, 205}, {575.2112f, 264.99994f}, {541.40845f, 415.99997f},
+    {499.15494f, 322}, {491.54935f, 387.99997f}, {478.87326f, 426}, {471.2676f, 365.99997f}, {442.53522f, 334.99997f},
+    {462.81693f, 304.00003f}, {434.0845f, 252}, {398.59155f, 214}, {402.81686f, 130.99995f}, {486.4789f, 251.00003f},
+    {503.38025f, 189.00002f}, {487.32394f, 137.00002f}, {546.4788f, 233.00003f}, {423.09857f, 385.99997f}, {325.9155f, 342.99997f},
+    {299.7183f, 485.99997f}, {336.05634f, 470.99997f}, {370.70422f, 432}, {406.1972f, 464.99994f}, {352.11267f, 309},
+    {385.91547f, 329.99994f}, {401.9718f, 261.99994f},
+};
+
+// The feed box (shown at 0.7) with the feed in it, and the three milk bottles: all clear at
+// first, the box hidden too.
+const Row<C> kFeeding[] = {
+    {&C::feedBox, picture("CowWashScene/cow feeding/2.png"), nullptr, kOnCowZ, {260.84512f, 121.00003f}, kCentre, {.hidden = true, .opacity = 0, .scaleX = 0.7f, .scaleY = 0.7f}, still()},
+    {&C::feedPortion, picture("CowWashScene/cow feeding/4.png"), &C::feedBox, 0, {206.76051f, 344.99994f}, kCentre, kClear, still()},
+    {&C::milkBottles, picture("CowWashScene/milk-bottle.png"), nullptr, 2, {643.662f, 152.00002f}, kCentre, kClear, still()},
+    {&C::milkBottles, picture("CowWashScene/milk-bottle.png"), nullptr, 2, {690.9859f, 142.99998f}, kCentre, kClear, still()},
+    {&C::milkBottles, picture("CowWashScene/milk-bottle.png"), nullptr, 2, {729.8592f, 157}, kCentre, kClear, still()},
+};
+
+// The spray on the shower (tool 2, element 3 of the tools), turned down and to the left where
+// its head points.
+const Row<C> kSpray = {&C::showerParticle, particles("ParticalSystem/showerParticle.plist"), item(&C::toolItems, 3), kSprayZ, kSprayPoint, kCentre, {.scaleX = 0.8f, .rotation = -330}, still()};
+// clang-format on
+
+constexpr Vec2 kFeedTarget{474.6479f, 442.99994f}; // the cow's mouth, in the box's space
+constexpr float kCowStep = 100;
+constexpr double kCowStepSeconds = 3;
+constexpr double kFadeInSeconds = 3;
+constexpr double kFeedFlightSeconds = 2;
+constexpr double kBoxFadeAfter = 3;
+constexpr double kBoxFadeDelay = 2;
+constexpr double kBoxFadeSeconds = 2;
+constexpr double kFeedingDoneAfter = 1;
+constexpr double kGoneSeconds = 1;
+constexpr float kWobbleDegrees = -20;
+constexpr double kWobbleSeconds = 0.3;
+constexpr std::uint8_t kStep = 25;
+// A spot counts as soaped or wet from this opacity, and as clean at 0.
+constexpr std::uint8_t kFull = 250;
+constexpr int kCueTag = 81;
+constexpr int kOpenedLevel = 9;
+constexpr int kNoTouch = -1;
+
+constexpr const char* kClick = "Sounds/click.mp3";
+constexpr const char* kSparkle = "Sounds/sparkle.mp3";
+constexpr const char* kShowerSound = "Sounds/shower.wav";
+
+// The step before each tool's own, which must be done before it works; -1 for the brush,
+// which works first.
+constexpr int kNeeds[C::kToolCount] = {C::kNet, C::kShower, C::kSponge, C::kBrush, -1};
+
+std::uint8_t raised(std::uint8_t opacity) { return static_cast<std::uint8_t>(std::min<int>(255, opacity + kStep)); }
+
+std::uint8_t lowered(std::uint8_t opacity) { return static_cast<std::uint8_t>(std::max<int>(0, opacity - kStep)); }
+
+// Runs the change on every picture of the list that overlaps the tool, and takes out of the
+// list (into `into`, if given) every picture the change reports done. Every overlapping
+// picture is handled, also those after one that leaves.
+void work(const engine::Sprite& tool, std::vector<C::SpritePtr>& list,
+          const std::function<bool(engine::Sprite&)>& change, std::vector<C::SpritePtr>* into = nullptr) {
+    std::erase_if(list, [&](const C::SpritePtr& spot) {
+        if (!overlaps(tool, *spot) || !change(*spot))
+            return false;
+        if (into)
+            into->push_back(spot);
+        return true;
+    });
+}
+
+bool brighten(engine::Sprite& spot) {
+    if (spot.getOpacity() != 255)
+        spot.setOpacity(raised(spot.getOpacity()));
+    return spot.getOpacity() >= kFull;
+}
+
+bool fade(engine::Sprite& spot) {
+    if (spot.getOpacity() != 0)
+        spot.setOpacity(lowered(spot.getOpacity()));
+    return spot.getOpacity() == 0;
+}
+
+} // namespace
+
+engine::Vec2 CowWashScene::homePosition(int n) { return kHome[n]; }
+
+engine::Vec2 CowWashScene::sprayPoint() { return kSprayPoint; }
+
+bool CowWashScene::init() {
+    if (!initFrame())
+        return false;
+    toolDone.fill(false);
+    busy = false;
+    activeToolFinished = false;
+    feedingPending = true;
+    showerSoundId = 0;
+    buildStage();
+    activeTool = toolItems[kSponge];
+    activeButton = toolButtons[kSponge];
+    ShowerParticle();
+    return true;
+}
+
+void CowWashScene::buildStage() {
+    build(*this, *this, kStage);
+    for (auto& tool : toolItems)
+        tool->setVisible(false);
+    build(*this, *this, kDirt);
+    for (Vec2 place : kSoapPlaces)
+        buildRow(*this, *this, Row<C>{&C::soapSpots, picture(kSoapLayer), nullptr, kOnCowZ, place, kCentre, kClear});
+    for (Vec2 place : kDropPlaces)
+        buildRow(*this, *this, Row<C>{&C::dropSpots, picture(kDrop), nullptr, kOnCowZ, place, kCentre, kClear});
+    build(*this, *this, kFeeding);
+}
+
+void CowWashScene::ShowerParticle() { buildRow(*this, *this, kSpray); }
+
+void CowWashScene::generatedItems(int n) {
+    if (n < 1 || n > kToolCount)
+        return;
+    activeTool->setVisible(false);
+    if (!activeToolFinished) {
+        activeButton->setVisible(true);
+        cue(*activeButton);
+    }
+    auto& chosen = toolItems[static_cast<std::size_t>(n - 1)];
+    chosen->setVisible(true);
+    chosen->setLocalZOrder(kToolInHandZ);
+    activeTool = chosen;
+    activeButton = toolButtons[static_cast<std::size_t>(n - 1)];
+    activeButton->setVisible(false);
+    activeButton->stopAllActions();
+    activeToolFinished = false;
+}
+
+void CowWashScene::cue(engine::Sprite& target) {
+    if (target.getActionByTag(kCueTag))
+        return;
+    auto action = loopAction(pulse(), target);
+    action->setTag(kCueTag);
+    target.runAction(action);
+}
+
+bool CowWashScene::onTouchBegan(const engine::Touch& touch) {
+    const Vec2 point = convertToNodeSpace(touch.getLocation());
+    draggingTouch_ = touch.getId();
+    pressButtons(point);
+    touchTools(point);
+    // The heap of feed stands above the box's rim: a tap on it counts as a tap on the box.
+    const bool onFeed = feedBox->isVisible() && feedPortion->getWorldBoundingBox().containsPoint(point);
+    if (isPicked(*feedBox, point) || onFeed)
+        startFeeding(point);
+    return true;
+}
+
+void CowWashScene::pressButtons(Vec2 point) {
+    // A tool in hand lying over another tool's button takes the touch itself; a finished
+    // tool's button stays away for good.
+    const bool onToolInHand = isPicked(*activeTool, point);
+    for (int n = 0; n < kToolCount; ++n) {
+        engine::Sprite& pressed = button(n);
+        if (!pressed.getBoundingBox().containsPoint(point) || toolDone[static_cast<std::size_t>(n)])
+            continue;
+        if (onToolInHand && &pressed != activeButton.get())
+            continue;
+        generatedItems(pressed.getTag());
+        playEffect(kClick);
+        busy = true;
+    }
+}
+
+void CowWashScene::touchTools(Vec2 point) {
+    for (int n = 0; n < kToolCount; ++n) {
+        if (!isPicked(tool(n), point))
+            continue;
+        tool(n).setTag(n + 1);
+        if (n == kShower) {
+            showerParticle->resetSystem();
+            if (showerSoundId == 0)
+                showerSoundId = engine::Director::get().audio().playEffect(kShowerSound, true, 1.0f, 0.0f, 1.0f);
+        }
+    }
+}
+
+void CowWashScene::startFeeding(Vec2 point) {
+    using namespace engine;
+    busy = true;
+    feedPortion->runAction(
+        Spawn::create(MoveTo::create(kFeedFlightSeconds, kFeedTarget), ScaleTo::create(kFeedFlightSeconds, 0)));
+    feedPortion->runAction(Sequence::create(
+        DelayTime::create(kBoxFadeAfter), CallFunc::create([this] {
+            feedBox->runAction(Sequence::create(DelayTime::create(kBoxFadeDelay), FadeOut::create(kBoxFadeSeconds)));
+        }),
+        DelayTime::create(kFeedingDoneAfter), CallFunc::create([this] { feedingDone(); })));
+    starParticle->setPosition(point);
+}
+
+void CowWashScene::feedingDone() {
+    feedBox->setVisible(false);
+    starParticle->resetSystem();
+    playEffect(kSparkle);
+    busy = false;
+    showMilkBottles();
+}
+
+bool CowWashScene::canDrag(int n) const {
+    const auto index = static_cast<std::size_t>(n);
+    const int needs = kNeeds[index];
+    return tool(n).getTag() == n + 1 && busy && tool(n).isVisible() &&
+           (needs < 0 || toolDone[static_cast<std::size_t>(needs)]) && !toolDone[index];
+}
+
+void CowWashScene::onTouchMoved(const engine::Touch& touch) {
+    if (touch.getId() != draggingTouch_)
+        return;
+    const Vec2 point = convertToNodeSpace(touch.getLocation());
+    soap(point);
+    dry(point);
+    rinse(point);
+    catchInsects(point);
+    brush(point);
+}
+
+void CowWashScene::soap(Vec2 point) {
+    if (!canDrag(kSponge))
+        return;
+    tool(kSponge).setPosition(point);
+    work(tool(kSponge), soapSpots, brighten, &latheredSpots);
+}
+
+void CowWashScene::dry(Vec2 point) {
+    if (!canDrag(kTowel))
+        return;
+    tool(kTowel).setPosition(point);
+    work(tool(kTowel), wetDrops, fade);
+}
+
+void CowWashScene::rinse(Vec2 point) {
+    if (!canDrag(kShower))
+        return;
+    tool(kShower).setPosition(point);
+    work(tool(kShower), latheredSpots, fade);
+    work(tool(kShower), dropSpots, brighten, &wetDrops);
+}
+
+void CowWashScene::catchInsects(Vec2 point) {
+    if (!canDrag(kNet))
+        return;
+    engine::Sprite& net = tool(kNet);
+    net.setPosition(point);
+    work(net, insectSprites, [&](engine::Sprite& insect) {
+        insect.runAction(engine::FadeOut::create(kGoneSeconds));
+        starParticle->setPosition(point);
+        return true;
+    });
+}
+
+void CowWashScene::brush(Vec2 point) {
+    if (!canDrag(kBrush))
+        return;
+    engine::Sprite& scrubber = tool(kBrush);
+    scrubber.setPosition(point);
+    work(scrubber, looseElements, [&](engine::Sprite& element) {
+        // Every bit brushed off adds a wobble to those already running: the brush shakes more.
+        scrubber.runAction(engine::RepeatForever::create(
+            engine::Sequence::create(engine::RotateBy::create(kWobbleSeconds, kWobbleDegrees),
+                                     engine::RotateBy::create(kWobbleSeconds, -kWobbleDegrees))));
+        element.runAction(engine::FadeOut::create(kGoneSeconds));
+        starParticle->setPosition(point);
+        return true;
+    });
+}
+
+void CowWashScene::onTouchEnded(const engine::Touch& touch) {
+    if (touch.getId() == draggingTouch_)
+        draggingTouch_ = kNoTouch;
+    if (soapSpots.empty() && !toolDone[kSponge]) {
+        finishTool(kSponge);
+        cue(button(kShower));
+    }
+    if (wetDrops.empty() && !toolDone[kTowel] && toolDone[kShower])
+        finishTool(kTowel);
+    if (latheredSpots.empty() && dropSpots.empty() && !toolDone[kShower]) {
+        showerParticle->stopSystem();
+        finishTool(kShower);
+        if (showerSoundId != 0)
+            engine::Director::get().audio().stopEffect(showerSoundId);
+        showerSoundId = 0;
+    }
+    if (insectSprites.empty() && !toolDone[kNet])
+        finishTool(kNet);
+    if (looseElements.empty() && !toolDone[kBrush])
+        finishTool(kBrush);
+    if (looseElements.empty() && insectSprites.empty())
+        cue(button(kSponge));
+    if (toolDone[kShower] && toolDone[kSponge] && toolDone[kTowel] && feedingPending) {
+        cowEatingScene();
+        feedingPending = false;
+    }
+}
+
+void CowWashScene::onTouchCancelled(const engine::Touch& touch) {
+    if (touch.getId() == draggingTouch_)
+        draggingTouch_ = kNoTouch;
+}
+
+void CowWashScene::finishTool(int n) {
+    starParticle->resetSystem();
+    playEffect(kSparkle);
+    engine::Sprite& done = tool(n);
+    done.setVisible(false);
+    // A step can end at the release of one finger while another has already chosen the next
+    // tool: that tool stays in hand, its button stays away.
+    if (&done == activeTool.get()) {
+        activeToolFinished = true;
+        busy = false;
+    }
+    toolDone[static_cast<std::size_t>(n)] = true;
+    done.setPosition(kPutAway);
+    button(n).setVisible(false);
+    button(n).stopAllActions();
+}
+
+void CowWashScene::cowEatingScene() {
+    using namespace engine;
+    feedBox->setVisible(true);
+    feedBox->runAction(FadeIn::create(kFadeInSeconds));
+    feedPortion->runAction(FadeIn::create(kFadeInSeconds));
+    const Vec2 at = cowSprite->getPosition();
+    cowSprite->runAction(MoveTo::create(kCowStepSeconds, {at.x + kCowStep, at.y}));
+}
+
+void CowWashScene::showMilkBottles() {
+    using namespace engine;
+    for (auto& bottle : milkBottles)
+        bottle->runAction(
+            Sequence::create(FadeIn::create(kFadeInSeconds), CallFunc::create([this] { goToSelectionScene(); })));
+}
+
+void CowWashScene::goToSelectionScene() {
+    // The three bottles finish together; the first one leaves.
+    if (leaving_)
+        return;
+    leaving_ = true;
+    SelectionScene::level = kOpenedLevel;
+    handOver(LeaveSound::StopMusicAndEffects, SelectionScene::createScene, engine::TransitionKind::JumpZoom, 2);
+}
