@@ -10,5 +10,9 @@
 using AddFinisher = std::function<void(const std::string& className, std::function<std::unique_ptr<Finisher>()>)>;
 
 void addTripFinishers(const AddFinisher& add);
+void addCowFinishers(const AddFinisher& add);
 
-inline void addLevelFinishers(const AddFinisher& add) { addTripFinishers(add); }
+inline void addLevelFinishers(const AddFinisher& add) {
+    addTripFinishers(add);
+    addCowFinishers(add);
+}
