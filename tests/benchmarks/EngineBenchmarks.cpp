@@ -316,3 +316,70 @@ void BM_CowWashDrawOpenGL(benchmark::State& state) {
 BENCHMARK(BM_CowWashDrawOpenGL)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// The kitchen: while the cake cooks (the mixture rippling through its grid under the lid, the
+// timer's needle turning), and while the third fruit is dragged back and forth short of the
+// cake by 5,000 move events; a logic frame and a frame drawn through OpenGL.
+void cookTheCake(GameHarness& game) {
+    game.start("CakeScene");
+    for (const Vec2 tool : {Vec2{877, 174}, Vec2{773, 152}, Vec2{247, 159}, Vec2{102, 215}, Vec2{193, 93}})
+        game.tap(tool.x, tool.y);
+    game.seconds(9);
+}
+
+void decorateTheCakeHard(GameHarness& game) {
+    cookTheCake(game);
+    game.seconds(10);
+    game.drag(147, 161, 420, 210, 5);
+    game.drag(192, 154, 420, 210, 5);
+    game.down(97, 152);
+    for (int i = 0; i < 5000; ++i)
+        game.director().queueInput(
+            {InputEvent::Type::Move, 0, {static_cast<float>(30 + i % 200), static_cast<float>(60 + i % 240)}});
+    game.frames(1);
+    game.up(100, 150);
+    game.seconds(1);
+}
+
+void BM_CakeLogicFrameAfterFiveThousandMoves(benchmark::State& state) {
+    GameHarness game;
+    decorateTheCakeHard(game);
+    for (auto _ : state)
+        game.director().runFrame();
+}
+BENCHMARK(BM_CakeLogicFrameAfterFiveThousandMoves)->Unit(benchmark::kMicrosecond);
+
+void BM_CakeCookingLogicFrame(benchmark::State& state) {
+    GameHarness game;
+    cookTheCake(game);
+    for (auto _ : state)
+        game.director().runFrame();
+}
+BENCHMARK(BM_CakeCookingLogicFrame)->Unit(benchmark::kMicrosecond);
+
+void drawInOpenGL(benchmark::State& state, void (*play)(GameHarness&)) {
+    OffscreenOpenGL gl;
+    if (!gl.renderer()) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    platform::SdlRenderBackend backend(gl.renderer());
+    GameHarness game;
+    game.director().setRenderer(&backend);
+    play(game);
+    game.director().drawFrame();
+    for (auto _ : state) {
+        game.director().drawFrame();
+        backend.present();
+    }
+}
+
+void BM_CakeCookingDrawOpenGL(benchmark::State& state) { drawInOpenGL(state, cookTheCake); }
+BENCHMARK(BM_CakeCookingDrawOpenGL)->Unit(benchmark::kMillisecond);
+
+void BM_CakeDecoratingDrawOpenGL(benchmark::State& state) { drawInOpenGL(state, decorateTheCakeHard); }
+BENCHMARK(BM_CakeDecoratingDrawOpenGL)->Unit(benchmark::kMillisecond);
+
+} // namespace
