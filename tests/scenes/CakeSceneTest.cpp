@@ -594,13 +594,11 @@ TEST(CakeScene, ACarelessChildCanStillFinishTheLevel) {
     }
 }
 
-// Nothing drops at the touch that picks it: each dragged thing's box at home keeps at least
-// 12 points from its target's box. The ingredients are tapped, so their boxes, even at the
-// top of their pulses, must not overlap one another.
-TEST_F(CakeSceneTest, DraggedThingsStartWellClearOfTheirTargetsAndIngredientsApart) {
+// The knife at its place keeps at least 12 points from the cream it cuts (the fruits are in
+// the pick margin table); the hint hand bobs above the piece, and the ingredients, which are
+// tapped, do not overlap one another even at the top of their pulses.
+TEST_F(CakeSceneTest, TheKnifeStartsClearOfTheCreamAndTheIngredientsApart) {
     CakeScene* c = scene();
-    for (int n = 1; n <= CakeScene::kFruitCount; ++n)
-        EXPECT_GE(gapBetween(fruit(n).getBoundingBox(), c->cakeBase->getBoundingBox()), 12.0f) << "fruit " << n;
     EXPECT_GE(gapBetween(c->knifeSprite->getWorldBoundingBox(), c->cakeTopping->getWorldBoundingBox()), 12.0f);
     EXPECT_GE(gapBetween(c->cakePiece->getBoundingBox(), c->hintHand.getIndicator()->getBoundingBox()), 0.0f);
 
