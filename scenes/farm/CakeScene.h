@@ -43,7 +43,9 @@ public:
     Indicator hintHand;
 
     SpritePtr backgroundSprite;
+    // The worktop and the wall shelves, in front of the family.
     SpritePtr shelfBackSprite;
+    // The cooker under the pan, put away when the cake comes out where it stood.
     SpritePtr shelfSprite;
     SpritePtr kidRig, momRig, dadRig;
 
