@@ -320,14 +320,18 @@ BENCHMARK(BM_CowWashDrawOpenGL)->Unit(benchmark::kMillisecond);
 namespace {
 
 // The kitchen: while the cake cooks (the mixture rippling through its grid under the lid, the
-// timer's needle turning), and while the third fruit is dragged back and forth short of the
-// cake by 5,000 move events; a logic frame and a frame drawn through OpenGL.
+// timer's needle turning), and while the third fruit is held and dragged about short of the
+// cake, after 5,000 move events: frames with a move event each, and frames drawn through
+// OpenGL.
 void cookTheCake(GameHarness& game) {
     game.start("CakeScene");
     for (const Vec2 tool : {Vec2{877, 174}, Vec2{773, 152}, Vec2{247, 159}, Vec2{102, 215}, Vec2{193, 93}})
         game.tap(tool.x, tool.y);
     game.seconds(9);
 }
+
+// A point the held fruit follows without reaching the cake.
+Vec2 besideTheCake(int i) { return {static_cast<float>(30 + i % 200), static_cast<float>(60 + i % 240)}; }
 
 void decorateTheCakeHard(GameHarness& game) {
     cookTheCake(game);
@@ -336,20 +340,24 @@ void decorateTheCakeHard(GameHarness& game) {
     game.drag(192, 154, 420, 210, 5);
     game.down(97, 152);
     for (int i = 0; i < 5000; ++i)
-        game.director().queueInput(
-            {InputEvent::Type::Move, 0, {static_cast<float>(30 + i % 200), static_cast<float>(60 + i % 240)}});
+        game.director().queueInput({InputEvent::Type::Move, 0, besideTheCake(i)});
     game.frames(1);
-    game.up(100, 150);
     game.seconds(1);
 }
 
-void BM_CakeLogicFrameAfterFiveThousandMoves(benchmark::State& state) {
+void moveTheFruit(GameHarness& game, int i) {
+    game.director().queueInput({InputEvent::Type::Move, 0, besideTheCake(i)});
+    game.director().runFrame();
+}
+
+void BM_CakeLogicFrameWithAMoveAfterFiveThousandMoves(benchmark::State& state) {
     GameHarness game;
     decorateTheCakeHard(game);
+    int i = 0;
     for (auto _ : state)
-        game.director().runFrame();
+        moveTheFruit(game, i++);
 }
-BENCHMARK(BM_CakeLogicFrameAfterFiveThousandMoves)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CakeLogicFrameWithAMoveAfterFiveThousandMoves)->Unit(benchmark::kMicrosecond);
 
 void BM_CakeCookingLogicFrame(benchmark::State& state) {
     GameHarness game;
@@ -359,27 +367,15 @@ void BM_CakeCookingLogicFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CakeCookingLogicFrame)->Unit(benchmark::kMicrosecond);
 
-void drawInOpenGL(benchmark::State& state, void (*play)(GameHarness&)) {
-    OffscreenOpenGL gl;
-    if (!gl.renderer()) {
-        state.SkipWithError(SDL_GetError());
-        return;
-    }
-    platform::SdlRenderBackend backend(gl.renderer());
-    GameHarness game;
-    game.director().setRenderer(&backend);
-    play(game);
-    game.director().drawFrame();
-    for (auto _ : state) {
-        game.director().drawFrame();
-        backend.present();
-    }
+void BM_CakeCookingDrawOpenGL(benchmark::State& state) {
+    drawLevelThroughOpenGL(state, cookTheCake, [](GameHarness& game) { game.director().runFrame(); });
 }
-
-void BM_CakeCookingDrawOpenGL(benchmark::State& state) { drawInOpenGL(state, cookTheCake); }
 BENCHMARK(BM_CakeCookingDrawOpenGL)->Unit(benchmark::kMillisecond);
 
-void BM_CakeDecoratingDrawOpenGL(benchmark::State& state) { drawInOpenGL(state, decorateTheCakeHard); }
+void BM_CakeDecoratingDrawOpenGL(benchmark::State& state) {
+    int i = 0;
+    drawLevelThroughOpenGL(state, decorateTheCakeHard, [&i](GameHarness& game) { moveTheFruit(game, i++); });
+}
 BENCHMARK(BM_CakeDecoratingDrawOpenGL)->Unit(benchmark::kMillisecond);
 
 } // namespace
