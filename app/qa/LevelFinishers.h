@@ -11,8 +11,10 @@ using AddFinisher = std::function<void(const std::string& className, std::functi
 
 void addTripFinishers(const AddFinisher& add);
 void addCowFinishers(const AddFinisher& add);
+void addCakeFinishers(const AddFinisher& add);
 
 inline void addLevelFinishers(const AddFinisher& add) {
     addTripFinishers(add);
     addCowFinishers(add);
+    addCakeFinishers(add);
 }

@@ -316,3 +316,66 @@ void BM_CowWashDrawOpenGL(benchmark::State& state) {
 BENCHMARK(BM_CowWashDrawOpenGL)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// The kitchen: while the cake cooks (the mixture rippling through its grid under the lid, the
+// timer's needle turning), and while the third fruit is held and dragged about short of the
+// cake, after 5,000 move events: frames with a move event each, and frames drawn through
+// OpenGL.
+void cookTheCake(GameHarness& game) {
+    game.start("CakeScene");
+    for (const Vec2 tool : {Vec2{877, 174}, Vec2{773, 152}, Vec2{247, 159}, Vec2{102, 215}, Vec2{193, 93}})
+        game.tap(tool.x, tool.y);
+    game.seconds(9);
+}
+
+// A point the held fruit follows without reaching the cake.
+Vec2 besideTheCake(int i) { return {static_cast<float>(30 + i % 200), static_cast<float>(60 + i % 240)}; }
+
+void decorateTheCakeHard(GameHarness& game) {
+    cookTheCake(game);
+    game.seconds(10);
+    game.drag(147, 161, 420, 210, 5);
+    game.drag(192, 154, 420, 210, 5);
+    game.down(97, 152);
+    for (int i = 0; i < 5000; ++i)
+        game.director().queueInput({InputEvent::Type::Move, 0, besideTheCake(i)});
+    game.frames(1);
+    game.seconds(1);
+}
+
+void moveTheFruit(GameHarness& game, int i) {
+    game.director().queueInput({InputEvent::Type::Move, 0, besideTheCake(i)});
+    game.director().runFrame();
+}
+
+void BM_CakeLogicFrameWithAMoveAfterFiveThousandMoves(benchmark::State& state) {
+    GameHarness game;
+    decorateTheCakeHard(game);
+    int i = 0;
+    for (auto _ : state)
+        moveTheFruit(game, i++);
+}
+BENCHMARK(BM_CakeLogicFrameWithAMoveAfterFiveThousandMoves)->Unit(benchmark::kMicrosecond);
+
+void BM_CakeCookingLogicFrame(benchmark::State& state) {
+    GameHarness game;
+    cookTheCake(game);
+    for (auto _ : state)
+        game.director().runFrame();
+}
+BENCHMARK(BM_CakeCookingLogicFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_CakeCookingDrawOpenGL(benchmark::State& state) {
+    drawLevelThroughOpenGL(state, cookTheCake, [](GameHarness& game) { game.director().runFrame(); });
+}
+BENCHMARK(BM_CakeCookingDrawOpenGL)->Unit(benchmark::kMillisecond);
+
+void BM_CakeDecoratingDrawOpenGL(benchmark::State& state) {
+    int i = 0;
+    drawLevelThroughOpenGL(state, decorateTheCakeHard, [&i](GameHarness& game) { moveTheFruit(game, i++); });
+}
+BENCHMARK(BM_CakeDecoratingDrawOpenGL)->Unit(benchmark::kMillisecond);
+
+} // namespace

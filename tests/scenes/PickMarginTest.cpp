@@ -1,6 +1,7 @@
 #include "GameHarness.h"
 
 #include "nodes/Sprite.h"
+#include "scenes/farm/CakeScene.h"
 #include "scenes/farm/CowWashScene.h"
 #include "scenes/trip/ClassroomScene.h"
 #include "scenes/trip/ReadyScene.h"
@@ -110,6 +111,17 @@ engine::Node& nearestDropSpot(GameHarness& game, int n) {
     return nearestOf(game, n, layerOf<CowWashScene>(game).dropSpots);
 }
 
+// Level 9: the five ingredients are tapped and the cake cooks until it comes out with the
+// fruits beside it.
+void bakeTheCake(GameHarness& game, int) {
+    auto& kitchen = layerOf<CakeScene>(game);
+    for (const auto& ingredient : kitchen.tableTools)
+        game.tap(ingredient->getPosition().x, ingredient->getPosition().y);
+    game.seconds(18.5);
+}
+engine::Node& cakeFruit(GameHarness& game, int n) { return nth(layerOf<CakeScene>(game).cakeFruits, n); }
+engine::Node& theCake(GameHarness& game, int) { return *layerOf<CakeScene>(game).cakeBase; }
+
 using NodeOf = engine::Node& (*)(GameHarness&, int n);
 
 struct Level {
@@ -123,6 +135,7 @@ const Level kClassroom{"ClassroomScene", openTheSchoolBag, deskItem};
 const Level kSuitcases{"ReadyScene", nothingToDo, looseThing};
 const Level kRoom{"RoomSettingScene", bringInTheFurnishing, furnishing};
 const Level kCowWash{"CowWashScene", takeTheTool, cowTool};
+const Level kKitchen{"CakeScene", bakeTheCake, cakeFruit};
 
 struct Row {
     const Level* level;
@@ -167,6 +180,9 @@ const Row kRows[] = {
     {&kCowWash, 3, "the nearest soap spot", nearestSoapSpot},
     {&kCowWash, 3, "the nearest drop spot", nearestDropSpot},
     {&kCowWash, 2, "the nearest drop spot", nearestDropSpot},
+    {&kKitchen, 1, "the cake", theCake},
+    {&kKitchen, 2, "the cake", theCake},
+    {&kKitchen, 3, "the cake", theCake},
 };
 // clang-format on
 
