@@ -18,7 +18,10 @@ namespace fs = std::filesystem;
 
 std::string tempDir() {
     static const std::string dir = [] {
+        // A process id is used again after its process is gone: what an earlier process of the
+        // same id left here must not pass for this run's output.
         const fs::path p = fs::temp_directory_path() / ("quillmere-tests-" + std::to_string(::getpid()));
+        fs::remove_all(p);
         fs::create_directories(p);
         return p.string();
     }();
@@ -86,6 +89,8 @@ ProgramRun runProgramBinary(const std::string& binary, std::vector<std::string> 
     const std::string errorPath = stem + ".err";
     const std::string inputPath = stem + ".in";
     std::ofstream(inputPath, std::ios::binary) << stdinText;
+    fs::remove(tracePath);
+    fs::remove(errorPath);
     bool wantsTrace = false;
     for (std::size_t i = 0; i + 1 < args.size(); ++i)
         wantsTrace = wantsTrace || args[i] == "--trace";
