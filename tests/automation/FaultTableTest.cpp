@@ -285,7 +285,9 @@ TEST(FaultTable, NoAudioDeviceLeavesTheWindowGameSilentAndPlaying) {
         GTEST_SKIP() << "xvfb-run is not installed";
     const std::string script = writeTempScript("silent.script", "wait 1\ntap 791 177\nwait 2\necho still here\n");
     ProgramLaunch launch;
-    launch.environment = {{"SDL_AUDIODRIVER", "no-such-driver"}};
+    // Under the sanitizers, the window's system libraries (the session bus, X, the GL driver,
+    // some loaded and unloaded again) leave allocations at exit that are not the game's.
+    launch.environment = {{"SDL_AUDIODRIVER", "no-such-driver"}, {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}};
     launch.killAfterSeconds = 120;
     const auto run =
         runProgramBinary("/usr/bin/xvfb-run",
