@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -314,6 +315,74 @@ void BM_CowWashDrawOpenGL(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_CowWashDrawOpenGL)->Unit(benchmark::kMillisecond);
+
+// The orchard at its busiest: the trees grown with all 28 fruit on them and the spade still
+// held (the double spot left undug), so every move runs the digging, the watering checks and
+// the fruit drag at once; a mango carried about by 5,000 move events. Then idle frames,
+// frames with a move event each, and frames drawn through OpenGL.
+constexpr std::pair<float, float> kOrchardDugSpots[] = {{470, 229}, {738, 43}, {104, 186}};
+
+void orchardWander(GameHarness& game, int i) {
+    game.director().queueInput(
+        {InputEvent::Type::Move, 0, {static_cast<float>(120 + i % 280), static_cast<float>(300 + i % 200)}});
+}
+
+void playOrchardHard(GameHarness& game) {
+    game.start("PlantingScene");
+    game.down(559, 184);
+    for (auto [x, y] : kOrchardDugSpots)
+        for (int k = 0; k < 10; ++k)
+            game.move(x + (k % 2 ? 4.0f : -4.0f), y);
+    game.up(104, 186);
+    game.tap(607, 55);
+    game.seconds(8.1);
+    for (auto [x, y] : {std::pair{313.0f, 172.0f}, {442.0f, 160.0f}, {474.0f, 110.0f}, {366.0f, 104.0f}})
+        game.tap(x, y);
+    game.seconds(4.1);
+    game.tap(480, 600);
+    game.down(660, 178);
+    for (auto [x, y] : kOrchardDugSpots)
+        game.move(x, y);
+    game.up(104, 186);
+    game.seconds(4.1);
+    game.down(391, 388);
+    for (int i = 0; i < 5000; ++i)
+        orchardWander(game, i);
+    game.frames(1);
+}
+
+void BM_OrchardLogicFrameAfterFiveThousandMoves(benchmark::State& state) {
+    GameHarness game;
+    playOrchardHard(game);
+    if (game.runningClass() != "PlantingScene") {
+        state.SkipWithError("the orchard is not running");
+        return;
+    }
+    for (auto _ : state)
+        game.director().runFrame();
+    state.counters["actions"] = static_cast<double>(game.director().actionManager().runningActionCount());
+}
+BENCHMARK(BM_OrchardLogicFrameAfterFiveThousandMoves)->Unit(benchmark::kMicrosecond);
+
+void BM_OrchardLogicFrameWithAMove(benchmark::State& state) {
+    GameHarness game;
+    playOrchardHard(game);
+    int i = 0;
+    for (auto _ : state) {
+        orchardWander(game, i++);
+        game.director().runFrame();
+    }
+}
+BENCHMARK(BM_OrchardLogicFrameWithAMove)->Unit(benchmark::kMicrosecond);
+
+void BM_OrchardDrawOpenGL(benchmark::State& state) {
+    int i = 0;
+    drawLevelThroughOpenGL(state, playOrchardHard, [&i](GameHarness& game) {
+        orchardWander(game, i++);
+        game.director().runFrame();
+    });
+}
+BENCHMARK(BM_OrchardDrawOpenGL)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
