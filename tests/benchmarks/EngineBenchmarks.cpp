@@ -1,6 +1,7 @@
 // Frame costs of the engine: logic (actions, timers, touch dispatch) and drawing, on scenes of
 // the sizes the game's levels reach.
 #include "GameHarness.h"
+#include "OrchardPlay.h"
 
 #include "actions/Action.h"
 #include "events/EventDispatcher.h"
@@ -16,7 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
-#include <utility>
 
 namespace {
 
@@ -320,31 +320,26 @@ BENCHMARK(BM_CowWashDrawOpenGL)->Unit(benchmark::kMillisecond);
 // held (the double spot left undug), so every move runs the digging, the watering checks and
 // the fruit drag at once; a mango carried about by 5,000 move events. Then idle frames,
 // frames with a move event each, and frames drawn through OpenGL.
-constexpr std::pair<float, float> kOrchardDugSpots[] = {{470, 229}, {738, 43}, {104, 186}};
-
 void orchardWander(GameHarness& game, int i) {
     game.director().queueInput(
         {InputEvent::Type::Move, 0, {static_cast<float>(120 + i % 280), static_cast<float>(300 + i % 200)}});
 }
 
 void playOrchardHard(GameHarness& game) {
+    using namespace orchardplay;
     game.start("PlantingScene");
-    game.down(559, 184);
-    for (auto [x, y] : kOrchardDugSpots)
-        for (int k = 0; k < 10; ++k)
-            game.move(x + (k % 2 ? 4.0f : -4.0f), y);
-    game.up(104, 186);
-    game.tap(607, 55);
-    game.seconds(8.1);
-    for (auto [x, y] : {std::pair{313.0f, 172.0f}, {442.0f, 160.0f}, {474.0f, 110.0f}, {366.0f, 104.0f}})
-        game.tap(x, y);
-    game.seconds(4.1);
-    game.tap(480, 600);
-    game.down(660, 178);
-    for (auto [x, y] : kOrchardDugSpots)
-        game.move(x, y);
-    game.up(104, 186);
-    game.seconds(4.1);
+    game.down(kSpadeHome.x, kSpadeHome.y);
+    for (Vec2 spot : {kPatch3, kPatch4, kPatch5})
+        rub(game, spot, kMovesToDig);
+    game.up(kPatch5.x, kPatch5.y);
+    runRake(game);
+    pourEveryBag(game);
+    game.tap(kSky.x, kSky.y);
+    game.down(kCanHome.x, kCanHome.y);
+    for (Vec2 spot : {kPatch3, kPatch4, kPatch5})
+        game.move(spot.x, spot.y);
+    game.up(kPatch5.x, kPatch5.y);
+    game.seconds(kFruitFadeSeconds + 0.1);
     game.down(391, 388);
     for (int i = 0; i < 5000; ++i)
         orchardWander(game, i);

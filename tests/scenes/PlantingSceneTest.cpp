@@ -1,4 +1,5 @@
 #include "GameHarness.h"
+#include "OrchardPlay.h"
 
 #include "nodes/Sprite.h"
 #include "scenes/farm/PlantingScene.h"
@@ -21,79 +22,13 @@ using engine::Rect;
 using engine::Vec2;
 using SpritePtr = PlantingScene::SpritePtr;
 
-// The stage's places, as the level is laid out.
-// clang-format off
-constexpr Vec2 kSpadeHome{559.4366f, 184};
-constexpr Vec2 kRakeHome{607.3239f, 55.000015f};
-constexpr Vec2 kCanHome{659.71826f, 178};
-constexpr Vec2 kBagHomes[4] = {{313.2394f, 172.00003f}, {441.6901f, 160}, {473.80286f, 110}, {366.47885f, 103.999985f}};
-constexpr Vec2 kPourPlaces[4] = {{496.61966f, 255.00002f}, {772.9577f, 68.00003f}, {221.97177f, 47.00003f}, {152.67596f, 220.00002f}};
-constexpr Vec2 kRakePath[4] = {{513.80286f, 147}, {480.84515f, 199}, {402.25354f, 144}, {360.00006f, 210.99994f}};
-// clang-format on
-constexpr Vec2 kBasket{472.1127f, 115.999985f};
-constexpr Vec2 kSky{480, 600};
-
-// The four planting spots: patches 1 and 2 together, then 3, 4 and 5.
-constexpr Vec2 kDoubleSpot{183.09863f, 21};
-constexpr Vec2 kPatch3{470.42258f, 229.00002f};
-constexpr Vec2 kPatch4{738.3099f, 43.000046f};
-constexpr Vec2 kPatch5{103.66202f, 186.00002f};
-// Moves over a spot that dig it out: ten steps of 25; the double spot's two patches rise
-// twice a move, the second finishing a move after the first.
-constexpr int kMovesToDig = 10;
-constexpr int kMovesToDigDoubleSpot = 6;
-
-constexpr double kRakeRunSeconds = 8;
-constexpr double kBagRunSeconds = 4;
+using namespace orchardplay;
 
 constexpr const char* kClick = "Sounds/click.mp3";
 constexpr const char* kSparkle = "Sounds/sparkle.mp3";
 constexpr const char* kShower = "Sounds/shower.wav";
 
 PlantingScene* orchard(GameHarness& game) { return dynamic_cast<PlantingScene*>(game.layer()); }
-
-// Works whatever the finger holds to and fro over a spot.
-void rub(GameHarness& game, Vec2 spot, int moves) {
-    for (int k = 0; k < moves; ++k)
-        game.move(spot.x + (k % 2 ? 4.0f : -4.0f), spot.y);
-}
-
-// Takes the spade and digs every spot; the finger stays down.
-void digEverySpot(GameHarness& game) {
-    game.down(kSpadeHome.x, kSpadeHome.y);
-    rub(game, kPatch3, kMovesToDig);
-    rub(game, kPatch4, kMovesToDig);
-    rub(game, kDoubleSpot, kMovesToDigDoubleSpot);
-    rub(game, kPatch5, kMovesToDig);
-}
-
-void runRake(GameHarness& game) {
-    game.tap(kRakeHome.x, kRakeHome.y);
-    game.seconds(kRakeRunSeconds + 0.1);
-}
-
-void pourEveryBag(GameHarness& game) {
-    for (Vec2 home : kBagHomes)
-        game.tap(home.x, home.y);
-    game.seconds(kBagRunSeconds + 0.1);
-}
-
-// Digs, rakes, fertilizes and waters: the trees grow and the fruit come in, ripe once their
-// fade-in is over.
-void growTheOrchard(GameHarness& game, bool waitForTheFruit = true) {
-    digEverySpot(game);
-    game.up(kPatch5.x, kPatch5.y);
-    runRake(game);
-    pourEveryBag(game);
-    game.tap(kSky.x, kSky.y);
-    game.down(kCanHome.x, kCanHome.y);
-    game.move(kPatch3.x, kPatch3.y);
-    game.move(kPatch4.x, kPatch4.y);
-    game.move(kDoubleSpot.x, kDoubleSpot.y);
-    game.up(kDoubleSpot.x, kDoubleSpot.y);
-    if (waitForTheFruit)
-        game.seconds(4.1);
-}
 
 std::vector<SpritePtr> allFruit(PlantingScene& s) {
     std::vector<SpritePtr> out;
@@ -141,7 +76,7 @@ protected:
     void tap(Vec2 p, int id = 0) { game.tap(p.x, p.y, id); }
     void down(Vec2 p, int id = 0) { game.down(p.x, p.y, id); }
     void up(Vec2 p, int id = 0) { game.up(p.x, p.y, id); }
-    void rub(Vec2 spot, int moves) { ::rub(game, spot, moves); }
+    void rub(Vec2 spot, int moves) { orchardplay::rub(game, spot, moves); }
     void pick(const SpritePtr& fruit) { down(fruit->getPosition()); }
     void harvest(const SpritePtr& fruit) {
         const Vec2 from = fruit->getPosition();
@@ -836,29 +771,22 @@ TEST_F(PlantingSceneTest, AFinishedToolNeverAnswersATouchAgain) {
     }
 }
 
-// Nothing reaches its target at the touch that picks it: at home (and at the top of its
-// pulse) every tool keeps at least 12 points from the patches it works on, and every fruit
-// from the basket; no two tools stand so close that one touch takes both.
-TEST_F(PlantingSceneTest, EverythingThatIsDraggedOrTouchedKeepsItsDistanceAtHome) {
+// The spade pulses up to 1.1 from the start, so even at the top of its pulse it must keep 12
+// points from every patch it digs (the shared margin table covers the fruit and the can); and
+// every tool but the can pulses at its turn, yet no two stand so close that one touch takes both.
+TEST_F(PlantingSceneTest, TheSpadeAtTheTopOfItsPulseAndTheToolsAtHomeKeepApart) {
     constexpr float kMargin = 12;
+    constexpr float kPulseTop = 1.1f;
     auto* s = scene();
-    const Rect basket = s->basketSprite->getBoundingBox();
-    for (const auto& fruit : allFruit(*s))
-        EXPECT_GE(gap(fruit->getBoundingBox(), basket), kMargin)
-            << "fruit at " << fruit->getPositionX() << ", " << fruit->getPositionY();
-    const struct {
-        int tool;
-        float scale;
-    } workers[] = {{PlantingScene::kSpade, 1.1f}, {PlantingScene::kWateringCan, 1.0f}};
-    for (const auto& w : workers)
-        for (const auto& p : s->diggingPatches)
-            EXPECT_GE(gap(grown(s->tool(w.tool), w.scale), p->getBoundingBox()), kMargin)
-                << "tool " << w.tool << " and patch " << p->getTag();
-    // Every tool but the spade and the rake pulses once its turn comes.
+    for (const auto& p : s->diggingPatches)
+        EXPECT_GE(gap(grown(tool(PlantingScene::kSpade), kPulseTop), p->getBoundingBox()), kMargin)
+            << "patch " << p->getTag();
+    const auto atItsLargest = [&](int n) {
+        return grown(tool(n), n == PlantingScene::kWateringCan ? 1.0f : kPulseTop);
+    };
     for (int a = 1; a <= PlantingScene::kToolCount; ++a)
         for (int b = a + 1; b <= PlantingScene::kToolCount; ++b)
-            EXPECT_GT(gap(grown(s->tool(a), a == 7 ? 1.0f : 1.1f), grown(s->tool(b), b == 7 ? 1.0f : 1.1f)), 0)
-                << "tools " << a << " and " << b;
+            EXPECT_GT(gap(atItsLargest(a), atItsLargest(b)), 0) << "tools " << a << " and " << b;
 }
 
 // Tipped at its spot, each bag pours its grains into that spot's hole.
