@@ -1,6 +1,7 @@
 // Frame costs of the engine: logic (actions, timers, touch dispatch) and drawing, on scenes of
 // the sizes the game's levels reach.
 #include "GameHarness.h"
+#include "OrchardPlay.h"
 
 #include "actions/Action.h"
 #include "events/EventDispatcher.h"
@@ -314,6 +315,69 @@ void BM_CowWashDrawOpenGL(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_CowWashDrawOpenGL)->Unit(benchmark::kMillisecond);
+
+// The orchard at its busiest: the trees grown with all 28 fruit on them and the spade still
+// held (the double spot left undug), so every move runs the digging, the watering checks and
+// the fruit drag at once; a mango carried about by 5,000 move events. Then idle frames,
+// frames with a move event each, and frames drawn through OpenGL.
+void orchardWander(GameHarness& game, int i) {
+    game.director().queueInput(
+        {InputEvent::Type::Move, 0, {static_cast<float>(120 + i % 280), static_cast<float>(300 + i % 200)}});
+}
+
+void playOrchardHard(GameHarness& game) {
+    using namespace orchardplay;
+    game.start("PlantingScene");
+    game.down(kSpadeHome.x, kSpadeHome.y);
+    for (Vec2 spot : {kPatch3, kPatch4, kPatch5})
+        rub(game, spot, kMovesToDig);
+    game.up(kPatch5.x, kPatch5.y);
+    runRake(game);
+    pourEveryBag(game);
+    game.tap(kSky.x, kSky.y);
+    game.down(kCanHome.x, kCanHome.y);
+    for (Vec2 spot : {kPatch3, kPatch4, kPatch5})
+        game.move(spot.x, spot.y);
+    game.up(kPatch5.x, kPatch5.y);
+    game.seconds(kFruitFadeSeconds + 0.1);
+    game.down(391, 388);
+    for (int i = 0; i < 5000; ++i)
+        orchardWander(game, i);
+    game.frames(1);
+}
+
+void BM_OrchardLogicFrameAfterFiveThousandMoves(benchmark::State& state) {
+    GameHarness game;
+    playOrchardHard(game);
+    if (game.runningClass() != "PlantingScene") {
+        state.SkipWithError("the orchard is not running");
+        return;
+    }
+    for (auto _ : state)
+        game.director().runFrame();
+    state.counters["actions"] = static_cast<double>(game.director().actionManager().runningActionCount());
+}
+BENCHMARK(BM_OrchardLogicFrameAfterFiveThousandMoves)->Unit(benchmark::kMicrosecond);
+
+void BM_OrchardLogicFrameWithAMove(benchmark::State& state) {
+    GameHarness game;
+    playOrchardHard(game);
+    int i = 0;
+    for (auto _ : state) {
+        orchardWander(game, i++);
+        game.director().runFrame();
+    }
+}
+BENCHMARK(BM_OrchardLogicFrameWithAMove)->Unit(benchmark::kMicrosecond);
+
+void BM_OrchardDrawOpenGL(benchmark::State& state) {
+    int i = 0;
+    drawLevelThroughOpenGL(state, playOrchardHard, [&i](GameHarness& game) {
+        orchardWander(game, i++);
+        game.director().runFrame();
+    });
+}
+BENCHMARK(BM_OrchardDrawOpenGL)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

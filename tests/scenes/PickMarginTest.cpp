@@ -1,8 +1,10 @@
 #include "GameHarness.h"
+#include "OrchardPlay.h"
 
 #include "nodes/Sprite.h"
 #include "scenes/farm/CakeScene.h"
 #include "scenes/farm/CowWashScene.h"
+#include "scenes/farm/PlantingScene.h"
 #include "scenes/trip/ClassroomScene.h"
 #include "scenes/trip/ReadyScene.h"
 #include "scenes/trip/RoomSettingScene.h"
@@ -121,6 +123,30 @@ void bakeTheCake(GameHarness& game, int) {
 }
 engine::Node& cakeFruit(GameHarness& game, int n) { return nth(layerOf<CakeScene>(game).cakeFruits, n); }
 engine::Node& theCake(GameHarness& game, int) { return *layerOf<CakeScene>(game).cakeBase; }
+// Level 7: the watering can works on the dug patches, so once every spot is dug it keeps its
+// margin from the nearest of them; the fruit, ripe on the grown trees, keep theirs from the
+// basket (fruit 1 to 8 the mangoes, 9 to 16 the apples, 17 to 24 the strawberries, 25 to 28
+// the oranges). The spade is not here: the patches it digs only show once it digs them; its
+// own test measures it at the top of its pulse.
+void readyTheCan(GameHarness& game, int) { orchardplay::readyTheCan(game); }
+void ripenTheFruit(GameHarness& game, int) { orchardplay::growTheOrchard(game); }
+engine::Node& wateringCan(GameHarness& game, int) {
+    return layerOf<PlantingScene>(game).tool(PlantingScene::kWateringCan);
+}
+engine::Node& nearestDugPatch(GameHarness& game, int) {
+    auto& orchard = layerOf<PlantingScene>(game);
+    const engine::Rect can = wateringCan(game, 0).getBoundingBox();
+    return **std::min_element(orchard.dugPatches.begin(), orchard.dugPatches.end(), [&](const auto& a, const auto& b) {
+        return distanceBetween(can, a->getBoundingBox()) < distanceBetween(can, b->getBoundingBox());
+    });
+}
+engine::Node& ripeFruit(GameHarness& game, int n) {
+    auto& orchard = layerOf<PlantingScene>(game);
+    const std::vector<PlantingScene::SpritePtr>* lists[] = {&orchard.mangoFruits, &orchard.appleFruits,
+                                                            &orchard.strawberryFruits, &orchard.orangeFruits};
+    return nth(*lists[(n - 1) / 8], (n - 1) % 8 + 1);
+}
+engine::Node& basket(GameHarness& game, int) { return *layerOf<PlantingScene>(game).basketSprite; }
 
 using NodeOf = engine::Node& (*)(GameHarness&, int n);
 
@@ -136,6 +162,8 @@ const Level kSuitcases{"ReadyScene", nothingToDo, looseThing};
 const Level kRoom{"RoomSettingScene", bringInTheFurnishing, furnishing};
 const Level kCowWash{"CowWashScene", takeTheTool, cowTool};
 const Level kKitchen{"CakeScene", bakeTheCake, cakeFruit};
+const Level kOrchardWatering{"PlantingScene", readyTheCan, wateringCan};
+const Level kOrchardHarvest{"PlantingScene", ripenTheFruit, ripeFruit};
 
 struct Row {
     const Level* level;
@@ -183,6 +211,35 @@ const Row kRows[] = {
     {&kKitchen, 1, "the cake", theCake},
     {&kKitchen, 2, "the cake", theCake},
     {&kKitchen, 3, "the cake", theCake},
+    {&kOrchardWatering, 7, "the nearest dug patch", nearestDugPatch},
+    {&kOrchardHarvest, 1, "the basket", basket},
+    {&kOrchardHarvest, 2, "the basket", basket},
+    {&kOrchardHarvest, 3, "the basket", basket},
+    {&kOrchardHarvest, 4, "the basket", basket},
+    {&kOrchardHarvest, 5, "the basket", basket},
+    {&kOrchardHarvest, 6, "the basket", basket},
+    {&kOrchardHarvest, 7, "the basket", basket},
+    {&kOrchardHarvest, 8, "the basket", basket},
+    {&kOrchardHarvest, 9, "the basket", basket},
+    {&kOrchardHarvest, 10, "the basket", basket},
+    {&kOrchardHarvest, 11, "the basket", basket},
+    {&kOrchardHarvest, 12, "the basket", basket},
+    {&kOrchardHarvest, 13, "the basket", basket},
+    {&kOrchardHarvest, 14, "the basket", basket},
+    {&kOrchardHarvest, 15, "the basket", basket},
+    {&kOrchardHarvest, 16, "the basket", basket},
+    {&kOrchardHarvest, 17, "the basket", basket},
+    {&kOrchardHarvest, 18, "the basket", basket},
+    {&kOrchardHarvest, 19, "the basket", basket},
+    {&kOrchardHarvest, 20, "the basket", basket},
+    {&kOrchardHarvest, 21, "the basket", basket},
+    {&kOrchardHarvest, 22, "the basket", basket},
+    {&kOrchardHarvest, 23, "the basket", basket},
+    {&kOrchardHarvest, 24, "the basket", basket},
+    {&kOrchardHarvest, 25, "the basket", basket},
+    {&kOrchardHarvest, 26, "the basket", basket},
+    {&kOrchardHarvest, 27, "the basket", basket},
+    {&kOrchardHarvest, 28, "the basket", basket},
 };
 // clang-format on
 

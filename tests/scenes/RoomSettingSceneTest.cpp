@@ -103,27 +103,7 @@ protected:
             count += e["op"] == "play" && e["file"] == "Sounds/sparkle.mp3";
         return count;
     }
-    // The pictures that show: visible, not transparent, and not tucked under the background
-    // (the scene's children below z 0 are drawn before it).
-    std::set<std::string> drawnPictures() {
-        std::set<std::string> out;
-        for (engine::Node* child : game.layer()->sortedChildren())
-            if (child->getLocalZOrder() >= 0)
-                collectDrawn(*child, out);
-        return out;
-    }
-
     GameHarness game;
-
-private:
-    static void collectDrawn(const engine::Node& node, std::set<std::string>& out) {
-        if (!node.isVisible())
-            return;
-        if (node.kind() == engine::NodeKind::Sprite && node.getOpacity() > 0)
-            out.insert(node.assetName());
-        for (engine::Node* child : node.sortedChildren())
-            collectDrawn(*child, out);
-    }
 };
 
 TEST_F(RoomSettingSceneTest, BeforeTheWindowOpensOnlyTheDustyRoomAndTheHandShow) {
@@ -134,10 +114,10 @@ TEST_F(RoomSettingSceneTest, BeforeTheWindowOpensOnlyTheDustyRoomAndTheHandShow)
         "FarmhouseRoomSettingScene/floor-dirt.png",
         "Indicators/hand.png",
     };
-    EXPECT_EQ(drawnPictures(), expected);
+    EXPECT_EQ(game.drawnPictures(), expected);
     EXPECT_EQ(scene()->cobwebs.size(), 3u);
     game.seconds(3);
-    EXPECT_EQ(drawnPictures(), expected) << "the pulsing tool buttons stay hidden";
+    EXPECT_EQ(game.drawnPictures(), expected) << "the pulsing tool buttons stay hidden";
 }
 
 TEST_F(RoomSettingSceneTest, TheWindowOpensOnceAndTheTrayShowsWhenThatFingerLifts) {

@@ -161,6 +161,28 @@ std::size_t GameHarness::countEffects(const std::vector<nlohmann::json>& effectE
     return n;
 }
 
+namespace {
+
+void collectDrawn(const engine::Node& node, std::set<std::string>& out) {
+    if (!node.isVisible())
+        return;
+    if (node.kind() == engine::NodeKind::Sprite && node.getOpacity() > 0)
+        out.insert(node.assetName());
+    for (engine::Node* child : node.sortedChildren())
+        collectDrawn(*child, out);
+}
+
+} // namespace
+
+std::set<std::string> GameHarness::drawnPictures() {
+    std::set<std::string> out;
+    if (engine::Node* root = layer())
+        for (engine::Node* child : root->sortedChildren())
+            if (child->getLocalZOrder() >= 0)
+                collectDrawn(*child, out);
+    return out;
+}
+
 engine::Node* GameHarness::findByAsset(const std::string& asset, int occurrence) {
     auto all = allByAsset(asset);
     return occurrence < static_cast<int>(all.size()) ? all[static_cast<std::size_t>(occurrence)] : nullptr;

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,6 +69,9 @@ public:
     // First node in draw order showing the asset, in the running scene, or nullptr.
     engine::Node* findByAsset(const std::string& asset, int occurrence = 0);
     std::vector<engine::Node*> allByAsset(const std::string& asset);
+    // The pictures the game layer shows: visible sprites that are not transparent, leaving out
+    // what is tucked under the background (the layer's children below z 0 are drawn before it).
+    std::set<std::string> drawnPictures();
 
     // Draws the current frame and reads the pixel at design point (x, y).
     std::array<std::uint8_t, 4> pixelAt(float x, float y);
