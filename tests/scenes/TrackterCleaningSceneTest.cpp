@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -197,7 +198,7 @@ TEST_F(TrackterCleaningSceneTest, ThePumpTouchedTwiceFinishesOnce) {
 TEST_F(TrackterCleaningSceneTest, AnotherToolDuringThePumpingLeavesThePumpToDoAgain) {
     take(1);
     game.seconds(1);
-    bringIn(3);
+    bringIn(4);
     EXPECT_FALSE(tool(1).isVisible());
     EXPECT_TRUE(button(1).isVisible());
     const std::size_t mark = game.mark();
@@ -255,9 +256,9 @@ TEST_F(TrackterCleaningSceneTest, OneCleanTyreLeavesTheBrushOut) {
     EXPECT_TRUE(stoppedAll);
 }
 
-// Ten moves bring a mark up to 250 and it leaves its list; ten more wipe it to 0; ten take a
-// clod down to 5. Beyond that nothing changes.
-TEST_F(TrackterCleaningSceneTest, MarksAndClodsLeaveTheirListsAtTheirLastStep) {
+// Ten moves bring a mark up to 250 and it leaves its list; ten more wipe it to 0. Beyond that
+// nothing changes.
+TEST_F(TrackterCleaningSceneTest, MarksLeaveTheirListsAtTheirLastStep) {
     take(4);
     const auto foam = scene()->tool4Marks.front();
     const Vec2 p = foam->getPosition();
@@ -285,7 +286,11 @@ TEST_F(TrackterCleaningSceneTest, MarksAndClodsLeaveTheirListsAtTheirLastStep) {
     EXPECT_EQ(foam->getOpacity(), 0);
     EXPECT_EQ(std::count(scene()->tool4Applied.begin(), scene()->tool4Applied.end(), foam), 0);
     game.up(p.x, p.y);
+}
 
+// Ten moves take a clod down to 5: it leaves its list and stays faint.
+TEST_F(TrackterCleaningSceneTest, AClodLeavesItsListAtFive) {
+    firstPage();
     take(8);
     const auto clod = scene()->mudParticles.back();
     const Vec2 c{clod->getPositionX(), clod->getPositionY() - 19};
@@ -379,16 +384,16 @@ TEST_F(TrackterCleaningSceneTest, AWorkingPictureRunsOneCycleHoweverManyMoves) {
 }
 
 TEST_F(TrackterCleaningSceneTest, AToolDraggedOffTheScreenStaysWithinReach) {
-    take(3);
+    take(4);
     game.down(500, 300);
     at({-300, 900});
-    EXPECT_EQ(tool(3).getPosition(), Vec2(0, 640));
+    EXPECT_EQ(tool(4).getPosition(), Vec2(0, 640));
     at({1200, -50});
-    EXPECT_EQ(tool(3).getPosition(), Vec2(960, 0));
+    EXPECT_EQ(tool(4).getPosition(), Vec2(960, 0));
     game.up(1200, -50);
     game.down(700, 500, 1);
     at({690, 480}, 1);
-    EXPECT_EQ(tool(3).getPosition(), Vec2(690, 480)) << "the next finger carries it again";
+    EXPECT_EQ(tool(4).getPosition(), Vec2(690, 480)) << "the next finger carries it again";
 }
 
 // The shower can finish with drops it has only half brought up; the cloth wipes those too, so
@@ -495,6 +500,87 @@ TEST(TrackterCleaningSceneLook, TheWashedTractorLooksLikeTheCleanOne) {
         const auto want = g.pixelAt(points[i].x, points[i].y);
         for (int ch = 0; ch < 3; ++ch)
             EXPECT_NEAR(washed[i][ch], want[ch], 6) << "at " << points[i].x << ", " << points[i].y;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A careless child: random touches with up to three fingers, some cancelled, some off the
+// screen, quick taps on the buttons and the tools, the back key, the game sent to the
+// background in the middle of a drag. Afterwards the wash can still be played to its end.
+void playCarelessly(GameHarness& game, unsigned seed) {
+    std::mt19937 rnd(seed);
+    auto pick = [&](int n) { return static_cast<int>(rnd() % static_cast<unsigned>(n)); };
+    auto place = [&]() -> Vec2 {
+        switch (pick(5)) {
+        case 0:
+            return {75, 82 + 120.0f * static_cast<float>(pick(5))}; // a button
+        case 1:
+            return wash::kToolIn;
+        case 2:
+            return {static_cast<float>(-100 + pick(1160)), static_cast<float>(-100 + pick(840))};
+        default:
+            return {static_cast<float>(190 + pick(590)), static_cast<float>(100 + pick(340))}; // the tractor
+        }
+    };
+    for (int step = 0; step < 400; ++step) {
+        const Vec2 p = place();
+        const int finger = pick(3);
+        switch (pick(9)) {
+        case 0:
+        case 1:
+            game.down(p.x, p.y, finger);
+            break;
+        case 2:
+        case 3:
+        case 4:
+            game.move(p.x, p.y, finger);
+            break;
+        case 5:
+            game.up(p.x, p.y, finger);
+            break;
+        case 6:
+            game.cancel(p.x, p.y, finger);
+            break;
+        case 7:
+            game.key(6);
+            break;
+        default:
+            game.director().stopAnimation();
+            game.director().queueInput({engine::InputEvent::Type::Move, finger, {p.x, p.y}});
+            game.frames(30);
+            game.director().startAnimation();
+            game.frames(1 + pick(90));
+            break;
+        }
+    }
+    for (int finger = 0; finger < 3; ++finger)
+        game.up(600, 600, finger);
+    game.seconds(7);
+}
+
+TEST(TrackterCleaningSceneCareless, ACarelessChildCanStillFinishTheWash) {
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+        GameHarness game;
+        WashPlayer player(game);
+        player.begin();
+        playCarelessly(game, seed);
+        TrackterCleaningScene& s = *player.scene();
+        for (const auto& t : s.toolSprites) {
+            const engine::Rect box = t->getBoundingBox();
+            EXPECT_TRUE((box.maxX() >= 0 && box.minX() <= 960 && box.maxY() >= 0 && box.minY() <= 640) ||
+                        t->getPosition() == wash::kToolWaiting)
+                << "seed " << seed << ": a tool stranded off the screen";
+        }
+        EXPECT_LE(s.tyresCleaned, 2);
+        player.firstPage();
+        player.secondPageButTheLastRelease();
+        game.up(480, 30);
+        EXPECT_TRUE(s.isWashed()) << "seed " << seed;
+        game.seconds(1.2);
+        EXPECT_EQ(game.eventsSince(0, "replace").back()["class"], "TruckRunningScene") << "seed " << seed;
     }
 }
 

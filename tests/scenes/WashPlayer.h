@@ -6,6 +6,9 @@
 #include "nodes/Sprite.h"
 #include "scenes/tractor/TrackterCleaningScene.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <vector>
 
 // The tractor wash played on a harness, each step by the touches a child makes: the scene
@@ -34,15 +37,33 @@ public:
 
     void at(Vec2 p, int id = 0) { game.move(p.x, p.y, id); }
     // Touches button n where it stands now and lets the tool end its slide.
+    // A child can touch only what is on the screen.
     void bringIn(int n) {
         const Vec2 b = button(n).getPosition();
+        if (b.y < 0 || b.y > 640)
+            ADD_FAILURE() << "button " << n << " is off the screen";
         game.tap(b.x, b.y);
         game.seconds(2.1);
     }
-    // Brings tool n in and touches it, so that every later drag carries it.
+    // Where a finger touches tool n: inside its box on the screen, clear of the buttons.
+    Vec2 onTool(int n) {
+        const engine::Rect box = tool(n).getBoundingBox();
+        const Vec2 centre{box.minX() + box.size.width / 2, box.minY() + box.size.height / 2};
+        return {std::clamp(centre.x, std::max(box.minX(), 140.0f), std::min(box.maxX(), 960.0f)),
+                std::clamp(centre.y, std::max(box.minY(), 0.0f), std::min(box.maxY(), 640.0f))};
+    }
+    // Puts a finger on tool n, bringing it in first unless it is out already.
+    void hold(int n) {
+        if (!tool(n).isVisible())
+            bringIn(n);
+        const Vec2 p = onTool(n);
+        game.down(p.x, p.y);
+    }
+    // Touches tool n, so that every later drag carries it.
     void take(int n) {
-        bringIn(n);
-        game.tap(kToolIn.x, kToolIn.y);
+        hold(n);
+        const Vec2 p = onTool(n);
+        game.up(p.x, p.y);
     }
     // A drag along a line with a move every few points; the finger lifts at the end.
     void sweep(Vec2 from, Vec2 to, int steps) { game.drag(from.x, from.y, to.x, to.y, steps); }
@@ -57,8 +78,7 @@ public:
         game.seconds(6.1);
     }
     void scrubBothTyres() {
-        bringIn(6);
-        game.down(kToolIn.x, kToolIn.y);
+        hold(6);
         rubAt(kFrontDust, 51);
         rubAt(kBackDust, 51);
         game.up(kBackDust.x, kBackDust.y);
