@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 
 namespace {
@@ -249,6 +250,72 @@ TEST_F(ShopSceneTest, NoGoodDropsAtTheTouchThatPicksIt) {
                 good(n).setPosition(kGoods[n - 1].home);
             }
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A careless child: random drags with up to three fingers, cancelled touches, goods let go
+// anywhere (off the screen too), the back key, the game sent to the background mid-drag.
+// Every good stays within reach and the level can still be finished.
+TEST(ShopSceneCareless, ACarelessChildCanStillFinishTheShop) {
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+        GameHarness game;
+        game.start("ShopScene");
+        auto* shop = dynamic_cast<ShopScene*>(game.layer());
+        std::shared_ptr<engine::Node> keep = game.layer()->shared_from_this();
+        std::mt19937 rnd(seed);
+        auto pick = [&](int n) { return static_cast<int>(rnd() % static_cast<unsigned>(n)); };
+        for (int step = 0; step < 300 && !keep->getChildren().empty(); ++step) {
+            const Vec2 p = pick(2) == 0
+                               ? kGoods[pick(6)].home
+                               : Vec2{static_cast<float>(-100 + pick(1160)), static_cast<float>(-100 + pick(840))};
+            const int finger = pick(3);
+            switch (pick(8)) {
+            case 0:
+            case 1:
+                game.down(p.x, p.y, finger);
+                break;
+            case 2:
+            case 3:
+            case 4:
+                game.move(p.x, p.y, finger);
+                break;
+            case 5:
+                game.cancel(p.x, p.y, finger);
+                break;
+            case 6:
+                game.key(6);
+                break;
+            default:
+                game.director().stopAnimation();
+                game.director().queueInput({engine::InputEvent::Type::Move, finger, {p.x, p.y}});
+                game.frames(20);
+                game.director().startAnimation();
+                game.frames(1);
+                break;
+            }
+        }
+        if (!keep->getChildren().empty()) {
+            for (const auto& g : shop->shopItems) {
+                const engine::Rect box = g->getBoundingBox();
+                EXPECT_TRUE(box.maxX() >= 0 && box.minX() <= 960) << "seed " << seed;
+                EXPECT_TRUE(box.maxY() >= 0 && box.minY() <= 640) << "seed " << seed;
+            }
+            game.up(600, 600, 0);
+            game.up(600, 600, 1);
+            game.up(600, 600, 2);
+        }
+        // Carry the goods still on the shelves or the floor to the cart, one by one.
+        for (int n = 1; n <= 6 && !keep->getChildren().empty(); ++n) {
+            const Vec2 from = shop->shopItems[static_cast<std::size_t>(n - 1)]->getPosition();
+            game.drag(from.x, from.y, kCart.x, kCart.y, 20);
+        }
+        EXPECT_TRUE(keep->getChildren().empty()) << "seed " << seed << ": the level did not end";
+        EXPECT_EQ(SelectionScene::level, 7) << "seed " << seed;
+        EXPECT_EQ(game.events("replace").size(), 2u) << "seed " << seed;
     }
 }
 
