@@ -51,6 +51,8 @@ public:
     bool isGrabbed(int n) const;
     // Whether every step the tractor needs is done (the shine and the drive follow).
     bool isWashed() const;
+    // Whether tool n's step is done and the tool put away for good.
+    bool isToolDone(int n) const { return finished_.at(static_cast<std::size_t>(n - 1)); }
 
     std::shared_ptr<engine::ParticleSystem> showerParticle;
     std::shared_ptr<engine::Sprite> backgroundSprite;
