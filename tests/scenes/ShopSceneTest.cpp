@@ -228,15 +228,11 @@ TEST_F(ShopSceneTest, TheHandsPointAtTheGoodsWaveTwiceAndFade) {
 }
 
 // A finger is never quite still: wherever it picks a good, the first pull of the good's centre
-// to the finger must not land it in the cart already, and every good lies at least 12 points
-// from the cart's front.
+// to the finger must not land it in the cart already (the margins at home are in the pick
+// margin table).
 TEST_F(ShopSceneTest, NoGoodDropsAtTheTouchThatPicksIt) {
-    const engine::Rect front = shop()->cartFront->getBoundingBox();
     for (int n = 1; n <= 6; ++n) {
         const engine::Rect box = good(n).getBoundingBox();
-        const float dx = std::max({0.0f, box.minX() - front.maxX(), front.minX() - box.maxX()});
-        const float dy = std::max({0.0f, box.minY() - front.maxY(), front.minY() - box.maxY()});
-        EXPECT_GE(std::hypot(dx, dy), 12) << "good " << n;
         constexpr int kSteps = 6;
         for (int gx = 0; gx <= kSteps; ++gx) {
             for (int gy = 0; gy <= kSteps; ++gy) {
