@@ -474,34 +474,30 @@ void BM_TractorWashLogicFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TractorWashLogicFrame)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+void tractorWashMove(GameHarness& game, int i) {
+    game.director().queueInput({InputEvent::Type::Move, 0, {static_cast<float>(380 + i % 260), 250}});
+}
+
 // A frame with one more move of the vacuum in it: following, rubbing and its swirl.
 void BM_TractorWashMoveFrame(benchmark::State& state) {
     GameHarness game;
     playTractorWash(game, static_cast<int>(state.range(0)));
     int i = 0;
     for (auto _ : state) {
-        game.director().queueInput({InputEvent::Type::Move, 0, {static_cast<float>(380 + i % 260), 250}});
+        tractorWashMove(game, i++);
         game.director().runFrame();
-        ++i;
     }
 }
 BENCHMARK(BM_TractorWashMoveFrame)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+void playTractorWashHard(GameHarness& game) { playTractorWash(game, 10000); }
+
 void BM_TractorWashDrawOpenGL(benchmark::State& state) {
-    OffscreenOpenGL gl;
-    if (!gl.renderer()) {
-        state.SkipWithError(SDL_GetError());
-        return;
-    }
-    platform::SdlRenderBackend backend(gl.renderer());
-    GameHarness game;
-    game.director().setRenderer(&backend);
-    playTractorWash(game, 10000);
-    game.director().drawFrame();
-    for (auto _ : state) {
-        game.director().drawFrame();
-        backend.present();
-    }
+    int i = 0;
+    drawLevelThroughOpenGL(state, playTractorWashHard, [&i](GameHarness& game) {
+        tractorWashMove(game, i++);
+        game.director().runFrame();
+    });
 }
 BENCHMARK(BM_TractorWashDrawOpenGL)->Unit(benchmark::kMillisecond);
 
