@@ -143,14 +143,9 @@ public:
     }
 };
 
-template <class F>
-std::function<std::unique_ptr<Finisher>()> make() {
-    return [] { return std::make_unique<F>(); };
-}
-
 } // namespace
 
 void addTractorFinishers(const AddFinisher& add) {
-    add("TrackterCleaningScene", make<WashFinisher>());
-    add("ShopScene", make<ShopFinisher>());
+    add("TrackterCleaningScene", [] { return std::make_unique<WashFinisher>(); });
+    add("ShopScene", [] { return std::make_unique<ShopFinisher>(); });
 }

@@ -1,4 +1,5 @@
 #include "GameHarness.h"
+#include "scenes/CarelessChild.h"
 
 #include "nodes/Sprite.h"
 #include "scenes/menus/SelectionScene.h"
@@ -253,47 +254,17 @@ TEST_F(ShopSceneTest, NoGoodDropsAtTheTouchThatPicksIt) {
 
 namespace {
 
-// A careless child: random drags with up to three fingers, cancelled touches, goods let go
-// anywhere (off the screen too), the back key, the game sent to the background mid-drag.
-// Every good stays within reach and the level can still be finished.
+// A careless child's touches on the goods and anywhere else: every good stays within reach and
+// the level can still be finished.
 TEST(ShopSceneCareless, ACarelessChildCanStillFinishTheShop) {
     for (unsigned seed = 1; seed <= 10; ++seed) {
         GameHarness game;
         game.start("ShopScene");
         auto* shop = dynamic_cast<ShopScene*>(game.layer());
         std::shared_ptr<engine::Node> keep = game.layer()->shared_from_this();
-        std::mt19937 rnd(seed);
-        auto pick = [&](int n) { return static_cast<int>(rnd() % static_cast<unsigned>(n)); };
-        for (int step = 0; step < 300 && !keep->getChildren().empty(); ++step) {
-            const Vec2 p = pick(2) == 0
-                               ? kGoods[pick(6)].home
-                               : Vec2{static_cast<float>(-100 + pick(1160)), static_cast<float>(-100 + pick(840))};
-            const int finger = pick(3);
-            switch (pick(8)) {
-            case 0:
-            case 1:
-                game.down(p.x, p.y, finger);
-                break;
-            case 2:
-            case 3:
-            case 4:
-                game.move(p.x, p.y, finger);
-                break;
-            case 5:
-                game.cancel(p.x, p.y, finger);
-                break;
-            case 6:
-                game.key(6);
-                break;
-            default:
-                game.director().stopAnimation();
-                game.director().queueInput({engine::InputEvent::Type::Move, finger, {p.x, p.y}});
-                game.frames(20);
-                game.director().startAnimation();
-                game.frames(1);
-                break;
-            }
-        }
+        playCarelessly(
+            game, seed, 300, [](std::mt19937& rnd) { return rnd() % 2 == 0 ? kGoods[rnd() % 6].home : anywhere(rnd); },
+            [&] { return keep->getChildren().empty(); });
         if (!keep->getChildren().empty()) {
             for (const auto& g : shop->shopItems) {
                 const engine::Rect box = g->getBoundingBox();

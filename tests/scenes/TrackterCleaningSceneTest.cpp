@@ -1,4 +1,5 @@
 #include "GameHarness.h"
+#include "scenes/CarelessChild.h"
 #include "scenes/WashPlayer.h"
 
 #include "nodes/Sprite.h"
@@ -507,66 +508,32 @@ TEST(TrackterCleaningSceneLook, TheWashedTractorLooksLikeTheCleanOne) {
 
 namespace {
 
-// A careless child: random touches with up to three fingers, some cancelled, some off the
-// screen, quick taps on the buttons and the tools, the back key, the game sent to the
-// background in the middle of a drag. Afterwards the wash can still be played to its end.
-void playCarelessly(GameHarness& game, unsigned seed) {
-    std::mt19937 rnd(seed);
-    auto pick = [&](int n) { return static_cast<int>(rnd() % static_cast<unsigned>(n)); };
-    auto place = [&]() -> Vec2 {
-        switch (pick(5)) {
-        case 0:
-            return {75, 82 + 120.0f * static_cast<float>(pick(5))}; // a button
-        case 1:
-            return wash::kToolIn;
-        case 2:
-            return {static_cast<float>(-100 + pick(1160)), static_cast<float>(-100 + pick(840))};
-        default:
-            return {static_cast<float>(190 + pick(590)), static_cast<float>(100 + pick(340))}; // the tractor
-        }
-    };
-    for (int step = 0; step < 400; ++step) {
-        const Vec2 p = place();
-        const int finger = pick(3);
-        switch (pick(9)) {
-        case 0:
-        case 1:
-            game.down(p.x, p.y, finger);
-            break;
-        case 2:
-        case 3:
-        case 4:
-            game.move(p.x, p.y, finger);
-            break;
-        case 5:
-            game.up(p.x, p.y, finger);
-            break;
-        case 6:
-            game.cancel(p.x, p.y, finger);
-            break;
-        case 7:
-            game.key(6);
-            break;
-        default:
-            game.director().stopAnimation();
-            game.director().queueInput({engine::InputEvent::Type::Move, finger, {p.x, p.y}});
-            game.frames(30);
-            game.director().startAnimation();
-            game.frames(1 + pick(90));
-            break;
-        }
+// Where a careless child touches the wash: the buttons, the tool coming in, the tractor, or
+// anywhere.
+Vec2 aimAtTheWash(std::mt19937& rnd) {
+    switch (rnd() % 5) {
+    case 0:
+        return {75, 82 + 120.0f * static_cast<float>(rnd() % 5)};
+    case 1:
+        return wash::kToolIn;
+    case 2:
+        return anywhere(rnd);
+    default:
+        return {static_cast<float>(190 + rnd() % 590), static_cast<float>(100 + rnd() % 340)};
     }
-    for (int finger = 0; finger < 3; ++finger)
-        game.up(600, 600, finger);
-    game.seconds(7);
 }
 
+// Random touches, cancels, the back key and the background: afterwards the wash can still be
+// played to its end.
 TEST(TrackterCleaningSceneCareless, ACarelessChildCanStillFinishTheWash) {
     for (unsigned seed = 1; seed <= 10; ++seed) {
         GameHarness game;
         WashPlayer player(game);
         player.begin();
-        playCarelessly(game, seed);
+        playCarelessly(game, seed, 400, aimAtTheWash);
+        for (int finger = 0; finger < 3; ++finger)
+            game.up(600, 600, finger);
+        game.seconds(7);
         TrackterCleaningScene& s = *player.scene();
         for (const auto& t : s.toolSprites) {
             const engine::Rect box = t->getBoundingBox();

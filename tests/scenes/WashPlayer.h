@@ -107,12 +107,14 @@ public:
         wipeTheDrops();
         game.seconds(2.1);
     }
-    void spongeTheMud() {
-        take(3);
-        game.down(kMud.x, kMud.y);
-        rubAt(kMud, 51);
-        game.up(kMud.x, kMud.y);
+    // Tool n rubbed 51 times over a layer, a touch of its own.
+    void rubWith(int n, Vec2 layer) {
+        take(n);
+        game.down(layer.x, layer.y);
+        rubAt(layer, 51);
+        game.up(layer.x, layer.y);
     }
+    void spongeTheMud() { rubWith(3, kMud); }
     void pickTheClods() {
         take(8);
         for (const auto& clod : std::vector(scene()->mudParticles)) {
@@ -120,12 +122,7 @@ public:
             sweep({p.x - 5, p.y - 5}, {p.x + 5, p.y + 5}, 12);
         }
     }
-    void vacuumTheGrime() {
-        take(2);
-        game.down(kStain.x, kStain.y);
-        rubAt(kStain, 51);
-        game.up(kStain.x, kStain.y);
-    }
+    void vacuumTheGrime() { rubWith(2, kStain); }
     void sprayPolish() {
         take(7);
         sweep({220, 220}, {780, 220}, 112);
