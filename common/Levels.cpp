@@ -3,6 +3,9 @@
 #include "scenes/farm/CakeScene.h"
 #include "scenes/farm/CowWashScene.h"
 #include "scenes/farm/PlantingScene.h"
+#include "scenes/tractor/ShopScene.h"
+#include "scenes/tractor/TrackterCleaningScene.h"
+#include "scenes/tractor/TruckRunningScene.h"
 #include "scenes/trip/ClassroomScene.h"
 #include "scenes/trip/ReadyScene.h"
 #include "scenes/trip/RoomSettingScene.h"
@@ -26,8 +29,8 @@ const LevelRow kLevels[levels::kCount] = {
     {2, {843.3803f, 110.000046f},  {63.38031f, 59.999985f},  sceneOf<TravelSelectionScene>(), 0, kNone, "level2-travel"},
     {3, {532.3944f, 141.00003f},   {75.211365f, 68},         sceneOf<ReadyScene>(),           2, kNone, "level3-suitcases"},
     {4, {808.73236f, 301.99997f},  {108.16907f, 88.00003f},  sceneOf<RoomSettingScene>(),     0, kNone, "level4-room"},
-    {5, {550.141f, 337.99997f},    {83.661804f, 76},         notYet("TrackterCleaningScene"), 0, notYet("TruckRunningScene"), "level5-tractor"},
-    {6, {328.73242f, 329},         {91.26761f, 80.00003f},   notYet("ShopScene"),             3, kNone, "level6-shop"},
+    {5, {550.141f, 337.99997f},    {83.661804f, 76},         sceneOf<TrackterCleaningScene>(), 0, sceneOf<TruckRunningScene>(), "level5-tractor"},
+    {6, {328.73242f, 329},         {91.26761f, 80.00003f},   sceneOf<ShopScene>(),            3, kNone, "level6-shop"},
     {7, {103.943695f, 428.00003f}, {117.46478f, 104.00003f}, sceneOf<PlantingScene>(),        0, kNone, "level7-planting"},
     {8, {479.99994f, 517},         {76.61972f, 69.000015f},  sceneOf<CowWashScene>(),         4, kNone, "level8-cow"},
     {9, {751.26764f, 501},         {94.64801f, 81},          sceneOf<CakeScene>(),            0, kNone, "level9-cake"},

@@ -2,6 +2,7 @@
 // the sizes the game's levels reach.
 #include "GameHarness.h"
 #include "OrchardPlay.h"
+#include "scenes/WashPlayer.h"
 
 #include "actions/Action.h"
 #include "events/EventDispatcher.h"
@@ -441,5 +442,63 @@ void BM_CakeDecoratingDrawOpenGL(benchmark::State& state) {
     drawLevelThroughOpenGL(state, decorateTheCakeHard, [&i](GameHarness& game) { moveTheFruit(game, i++); });
 }
 BENCHMARK(BM_CakeDecoratingDrawOpenGL)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The tractor wash with the vacuum out, its swirl cycling, after `moves` move events over the
+// grime: the logic frame must cost the same however long the child has rubbed.
+void playTractorWash(GameHarness& game, int moves) {
+    wash::WashPlayer player(game);
+    player.begin();
+    player.firstPage();
+    player.take(2);
+    game.down(wash::kStain.x, wash::kStain.y);
+    for (int i = 0; i < moves; ++i) {
+        game.director().queueInput(
+            {InputEvent::Type::Move, 0, {static_cast<float>(380 + i % 260), static_cast<float>(200 + i % 130)}});
+        if (i % 50 == 49)
+            game.frames(1);
+    }
+    game.frames(1);
+}
+
+void BM_TractorWashLogicFrame(benchmark::State& state) {
+    GameHarness game;
+    playTractorWash(game, static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        game.director().runFrame();
+    state.counters["running actions"] = static_cast<double>(
+        dynamic_cast<TrackterCleaningScene&>(*game.layer()).tool2Effect->getNumberOfRunningActions());
+}
+BENCHMARK(BM_TractorWashLogicFrame)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void tractorWashMove(GameHarness& game, int i) {
+    game.director().queueInput({InputEvent::Type::Move, 0, {static_cast<float>(380 + i % 260), 250}});
+}
+
+// A frame with one more move of the vacuum in it: following, rubbing and its swirl.
+void BM_TractorWashMoveFrame(benchmark::State& state) {
+    GameHarness game;
+    playTractorWash(game, static_cast<int>(state.range(0)));
+    int i = 0;
+    for (auto _ : state) {
+        tractorWashMove(game, i++);
+        game.director().runFrame();
+    }
+}
+BENCHMARK(BM_TractorWashMoveFrame)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void playTractorWashHard(GameHarness& game) { playTractorWash(game, 10000); }
+
+void BM_TractorWashDrawOpenGL(benchmark::State& state) {
+    int i = 0;
+    drawLevelThroughOpenGL(state, playTractorWashHard, [&i](GameHarness& game) {
+        tractorWashMove(game, i++);
+        game.director().runFrame();
+    });
+}
+BENCHMARK(BM_TractorWashDrawOpenGL)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,9 +2,12 @@
 #include "OrchardPlay.h"
 
 #include "nodes/Sprite.h"
+#include "scenes/WashPlayer.h"
 #include "scenes/farm/CakeScene.h"
 #include "scenes/farm/CowWashScene.h"
 #include "scenes/farm/PlantingScene.h"
+#include "scenes/tractor/ShopScene.h"
+#include "scenes/tractor/TrackterCleaningScene.h"
 #include "scenes/trip/ClassroomScene.h"
 #include "scenes/trip/ReadyScene.h"
 #include "scenes/trip/RoomSettingScene.h"
@@ -148,6 +151,44 @@ engine::Node& ripeFruit(GameHarness& game, int n) {
 }
 engine::Node& basket(GameHarness& game, int) { return *layerOf<PlantingScene>(game).basketSprite; }
 
+// Level 5: tool n slides in from the right; a tool of the second page comes once the first
+// page is done. Each tool works on the boxes it overlaps, so it keeps its margin from the
+// nearest of them where it ends its slide.
+void bringInTheTool(GameHarness& game, int n) {
+    wash::WashPlayer player(game);
+    if (player.button(n).getPositionY() < 0)
+        player.firstPage();
+    player.bringIn(n);
+}
+engine::Node& washTool(GameHarness& game, int n) { return layerOf<TrackterCleaningScene>(game).tool(n); }
+engine::Node& nearestOf(const engine::Node& tool, const std::vector<std::shared_ptr<engine::Sprite>>& boxes) {
+    const engine::Rect at = tool.getBoundingBox();
+    return **std::min_element(boxes.begin(), boxes.end(), [&](const auto& a, const auto& b) {
+        return distanceBetween(at, a->getBoundingBox()) < distanceBetween(at, b->getBoundingBox());
+    });
+}
+engine::Node& nearestFoam(GameHarness& game, int n) {
+    return nearestOf(washTool(game, n), layerOf<TrackterCleaningScene>(game).tool4Marks);
+}
+engine::Node& nearestDrop(GameHarness& game, int n) {
+    return nearestOf(washTool(game, n), layerOf<TrackterCleaningScene>(game).tool5Marks);
+}
+engine::Node& nearestPolish(GameHarness& game, int n) {
+    return nearestOf(washTool(game, n), layerOf<TrackterCleaningScene>(game).tool7Marks);
+}
+engine::Node& nearestClod(GameHarness& game, int n) {
+    return nearestOf(washTool(game, n), layerOf<TrackterCleaningScene>(game).mudParticles);
+}
+engine::Node& frontTyreDust(GameHarness& game, int) { return *layerOf<TrackterCleaningScene>(game).frontTyreDust; }
+engine::Node& grime(GameHarness& game, int) { return *layerOf<TrackterCleaningScene>(game).stainLayer; }
+engine::Node& mud(GameHarness& game, int) { return *layerOf<TrackterCleaningScene>(game).mudLayer; }
+engine::Node& tractor(GameHarness& game, int) { return *layerOf<TrackterCleaningScene>(game).tractorSprite; }
+
+// Level 6: the goods wait on the shelves; any good drops into the cart when it touches the
+// cart's front.
+engine::Node& shopGood(GameHarness& game, int n) { return nth(layerOf<ShopScene>(game).shopItems, n); }
+engine::Node& cartFront(GameHarness& game, int) { return *layerOf<ShopScene>(game).cartFront; }
+
 using NodeOf = engine::Node& (*)(GameHarness&, int n);
 
 struct Level {
@@ -164,6 +205,8 @@ const Level kCowWash{"CowWashScene", takeTheTool, cowTool};
 const Level kKitchen{"CakeScene", bakeTheCake, cakeFruit};
 const Level kOrchardWatering{"PlantingScene", readyTheCan, wateringCan};
 const Level kOrchardHarvest{"PlantingScene", ripenTheFruit, ripeFruit};
+const Level kTractorWash{"TrackterCleaningScene", bringInTheTool, washTool};
+const Level kShop{"ShopScene", nothingToDo, shopGood};
 
 struct Row {
     const Level* level;
@@ -240,6 +283,22 @@ const Row kRows[] = {
     {&kOrchardHarvest, 26, "the basket", basket},
     {&kOrchardHarvest, 27, "the basket", basket},
     {&kOrchardHarvest, 28, "the basket", basket},
+    {&kTractorWash, 2, "the grime", grime},
+    {&kTractorWash, 3, "the mud", mud},
+    {&kTractorWash, 4, "the nearest foam", nearestFoam},
+    {&kTractorWash, 5, "the nearest foam", nearestFoam},
+    {&kTractorWash, 5, "the nearest drop", nearestDrop},
+    {&kTractorWash, 6, "the front tyre's dust", frontTyreDust},
+    {&kTractorWash, 7, "the tractor", tractor},
+    {&kTractorWash, 8, "the nearest clod", nearestClod},
+    {&kTractorWash, 9, "the nearest polish", nearestPolish},
+    {&kTractorWash, 10, "the nearest drop", nearestDrop},
+    {&kShop, 1, "the cart's front", cartFront},
+    {&kShop, 2, "the cart's front", cartFront},
+    {&kShop, 3, "the cart's front", cartFront},
+    {&kShop, 4, "the cart's front", cartFront},
+    {&kShop, 5, "the cart's front", cartFront},
+    {&kShop, 6, "the cart's front", cartFront},
 };
 // clang-format on
 
