@@ -4,12 +4,7 @@
 
 namespace {
 
-using engine::Vec2;
-using finish::centreOf;
-using finish::drag;
-using finish::shown;
-using finish::tap;
-using Lines = std::vector<std::string>;
+using namespace finish;
 
 // A spot of the worktop's front edge where nothing lies: a tap there is only a release.
 constexpr Vec2 kNothingHere{620, 20};

@@ -7,10 +7,7 @@
 namespace {
 
 using C = CowWashScene;
-using finish::centreOf;
-using finish::shown;
-using finish::tap;
-using Lines = std::vector<std::string>;
+using namespace finish;
 
 // Level 8: brush, net, sponge, shower and towel in the order each step opens the next, each
 // worked over every spot still left for it, then the feed box.

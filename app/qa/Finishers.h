@@ -21,6 +21,9 @@ std::unique_ptr<Finisher> finisherFor(const std::string& className);
 
 namespace finish {
 
+using engine::Vec2;
+using Lines = std::vector<std::string>;
+
 // Script lines for the common gestures, at design points.
 std::string tap(engine::Vec2 at);
 std::vector<std::string> drag(engine::Vec2 from, engine::Vec2 to, int steps = 12);

@@ -7,12 +7,7 @@
 
 namespace {
 
-using engine::Vec2;
-using finish::centreOf;
-using finish::drag;
-using finish::shown;
-using finish::tap;
-using Lines = std::vector<std::string>;
+using namespace finish;
 
 constexpr Vec2 kSky{480, 600};
 // Moves over each patch still to dig: more than the ten steps any patch needs.

@@ -9,12 +9,7 @@
 
 namespace {
 
-using engine::Vec2;
-using finish::centreOf;
-using finish::drag;
-using finish::shown;
-using finish::tap;
-using Lines = std::vector<std::string>;
+using namespace finish;
 
 template <class Scene>
 Scene* as(engine::Node& node) {

@@ -20,17 +20,7 @@ namespace {
 
 const std::string kProgram = QUILLMERE_PROGRAM;
 
-std::vector<std::string> sceneClasses() {
-    const auto run = runProgramBinary(kProgram, {"--headless", "--start", "NoSuchScene"});
-    const auto known = run.errors.find("known:");
-    std::vector<std::string> names;
-    if (known == std::string::npos)
-        return names;
-    std::istringstream in(run.errors.substr(known + 6, run.errors.find('\n', known) - known - 6));
-    for (std::string name; in >> name;)
-        names.push_back(name);
-    return names;
-}
+std::vector<std::string> sceneClasses() { return programSceneClasses(kProgram); }
 
 // A copy of the generated assets in which the test may damage files. The copy's files are
 // hard links where the disk allows: a damaged file is removed and written anew, never

@@ -10,18 +10,7 @@ namespace {
 
 const std::string kProgram = QUILLMERE_PROGRAM;
 
-// Every scene class the game has, as the program lists them when asked for one it lacks.
-std::vector<std::string> sceneClasses() {
-    const auto run = runProgramBinary(kProgram, {"--headless", "--start", "NoSuchScene"});
-    const auto known = run.errors.find("known:");
-    std::vector<std::string> names;
-    if (known == std::string::npos)
-        return names;
-    std::istringstream in(run.errors.substr(known + 6, run.errors.find('\n', known) - known - 6));
-    for (std::string name; in >> name;)
-        names.push_back(name);
-    return names;
-}
+std::vector<std::string> sceneClasses() { return programSceneClasses(kProgram); }
 
 // Ten thousand careless events in every scene, for several seeds; afterwards the scene's level
 // can still be played to its end through touches alone.

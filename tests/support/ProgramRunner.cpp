@@ -134,3 +134,16 @@ ProgramRun runProgramBinary(const std::string& binary, std::vector<std::string> 
             run.trace.push_back(nlohmann::json::parse(line));
     return run;
 }
+
+std::vector<std::string> programSceneClasses(const std::string& binary) {
+    const auto run = runProgramBinary(binary, {"--headless", "--start", "NoSuchScene"});
+    const auto known = run.errors.find("known:");
+    std::vector<std::string> names;
+    if (known == std::string::npos)
+        return names;
+    const auto end = run.errors.find('\n', known);
+    std::istringstream in(run.errors.substr(known + 6, end == std::string::npos ? std::string::npos : end - known - 6));
+    for (std::string name; in >> name;)
+        names.push_back(name);
+    return names;
+}

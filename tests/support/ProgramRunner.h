@@ -32,3 +32,5 @@ ProgramRun runProgramBinary(const std::string& binary, std::vector<std::string> 
 // A script written to a temporary file; the path.
 std::string writeTempScript(const std::string& name, const std::string& text);
 std::string tempDir();
+// Every scene class the program can start in, as it lists them when asked for one it lacks.
+std::vector<std::string> programSceneClasses(const std::string& binary);
