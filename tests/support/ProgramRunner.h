@@ -12,6 +12,8 @@
 struct ProgramRun {
     int status = -1;
     std::string errors;
+    // Standard output (which is the trace itself with --trace -).
+    std::string output;
     std::vector<nlohmann::json> trace;
     std::string traceText;
     // It outlived its deadline and was killed.
