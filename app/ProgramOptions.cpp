@@ -24,7 +24,7 @@ struct FlagHelp {
 // clang-format off
 constexpr FlagHelp kFlagHelp[] = {
     {"--headless",      "no window and no sound; fixed 1/60 s frames as fast as the machine allows"},
-    {"--assets DIR",    "the folder of pictures and sounds (default: the one beside the program or installed with it)"},
+    {"--assets DIR",    "the folder of pictures and sounds (default: beside the program, or where it is installed)"},
     {"--seed N",        "seed of the random numbers (default 1 headless or scripted, the clock in the window)"},
     {"--script FILE|-", "play the script, then exit; - reads it line by line from standard input"},
     {"--trace FILE|-",  "write the trace (JSON Lines); - writes it to standard output"},

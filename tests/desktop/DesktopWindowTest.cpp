@@ -2,8 +2,7 @@
 // fullscreen and sound keys, and who it is to the desktop (title, class, icon), as the program
 // shows it and keeps it between runs.
 #include "EngineFixture.h"
-#include "ProgramRunner.h"
-#include "VirtualDisplay.h"
+#include "ProgramOnADisplay.h"
 
 #include "app/GameApp.h"
 #include "app/ProgramTarget.h"
@@ -301,30 +300,10 @@ private:
     Display* x_;
 };
 
-// The program under the display, in a folder of its own for the settings and the progress.
-class ProgramOnADisplay : public ::testing::Test {
+// The program played with a script in its window, while the test looks at the window.
+class WatchedProgram : public ProgramOnADisplay {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(display.ready()) << display.error();
-        home = fs::path(tempDir()) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(home);
-        fs::create_directories(home / "config" / "quillmere");
-    }
-    ProgramLaunch launch() const {
-        ProgramLaunch l;
-        l.environment = {{"DISPLAY", display.name()},
-                         {"WAYLAND_DISPLAY", std::nullopt},
-                         {"SDL_VIDEODRIVER", "x11"},
-                         {"XDG_CONFIG_HOME", (home / "config").string()},
-                         {"XDG_DATA_HOME", (home / "data").string()}};
-        l.killAfterSeconds = 60;
-        return l;
-    }
-    fs::path settingsFile() const { return home / "config" / "quillmere" / "settings"; }
-    std::string settings() const {
-        std::ifstream in(settingsFile());
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
+    std::string settings() const { return contentOf(settingsFile()); }
     // The program played with a script in the window, while this looks at its window.
     ProgramRun play(const std::string& script, const std::function<void(XWindows&, Window)>& look) {
         auto running = std::async(std::launch::async, [&] {
@@ -339,14 +318,11 @@ protected:
             look(x, w);
         return running.get();
     }
-
-    VirtualDisplay display;
-    fs::path home;
 };
 
 // The desktop knows the window by the game's title, class (the launcher's id) and icon: the
 // asset pipeline's picture, pixel for pixel.
-TEST_F(ProgramOnADisplay, TheWindowShowsTheGamesTitleClassAndIcon) {
+TEST_F(WatchedProgram, TheWindowShowsTheGamesTitleClassAndIcon) {
     std::vector<unsigned long> icon;
     std::string title;
     const auto run = play("wait 1\n", [&](XWindows& x, Window w) {
@@ -377,7 +353,7 @@ TEST_F(ProgramOnADisplay, TheWindowShowsTheGamesTitleClassAndIcon) {
 
 // Size, place and the sound are read before the window opens and written when the run ends;
 // a settings file that cannot be used is named once and replaced by sound values.
-TEST_F(ProgramOnADisplay, TheWindowIsKeptBetweenRuns) {
+TEST_F(WatchedProgram, TheWindowIsKeptBetweenRuns) {
     std::ofstream(settingsFile()) << "x 40\ny 30\nwidth 700\nheight 480\nfullscreen no\nmuted yes\n";
     XWindowAttributes seen{};
     std::string title;

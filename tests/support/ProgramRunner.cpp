@@ -98,7 +98,7 @@ ProgramRun runProgramBinary(const std::string& binary, std::vector<std::string> 
         wantsTrace = wantsTrace || args[i] == "--trace";
         traceToOutput = traceToOutput || (args[i] == "--trace" && args[i + 1] == "-");
     }
-    if (!wantsTrace) {
+    if (!wantsTrace && launch.traced) {
         args.push_back("--trace");
         args.push_back(tracePath);
     }
@@ -135,7 +135,7 @@ ProgramRun runProgramBinary(const std::string& binary, std::vector<std::string> 
     run.output = readWhole(outputPath);
     if (traceToOutput)
         run.traceText = run.output;
-    else if (!wantsTrace)
+    else if (!wantsTrace && launch.traced)
         run.traceText = readWhole(tracePath);
     std::istringstream lines(run.traceText);
     for (std::string line; std::getline(lines, line);)
