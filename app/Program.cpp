@@ -125,7 +125,7 @@ void runHeadless(GameSession& session) {
 }
 
 // Real time in the window, until the player leaves, the script ends or the time is up.
-void runWindow(GameSession& session, ProgramBackends& backends, desktop::KeptWindow& kept) {
+void runWindow(GameSession& session, ProgramBackends& backends, desktop::KeptWindow* kept) {
     platform::SdlWindow& window = *backends.window();
     WindowLoop::Run run;
     run.scripted = session.scripted();
@@ -136,14 +136,16 @@ void runWindow(GameSession& session, ProgramBackends& backends, desktop::KeptWin
         return !session.overTime();
     };
     run.quitRequested = [&session] { return session.quitRequested(); };
-    run.muted = kept.settings().muted;
+    run.muted = kept && kept->settings().muted;
     const WindowLoop* running = nullptr;
-    run.settingsChanged = [&] { kept.save(window, running->muted()); };
+    if (kept)
+        run.settingsChanged = [&] { kept->save(window, running->muted()); };
     SdlWindowPort port(window, backends.renderer(), backends.mixer());
     WindowLoop loop(port, session.director(), session.target(), std::move(run));
     running = &loop;
     loop.run();
-    kept.save(window, loop.muted());
+    if (kept)
+        kept->save(window, loop.muted());
 }
 
 } // namespace
@@ -207,11 +209,10 @@ int runProgram(int argc, char** argv, const std::function<void(SceneRegistry&)>&
         std::cerr << "quillmere: cannot start SDL: " << SDL_GetError() << "\n";
         return kExitFailure;
     }
-    // Headless runs neither read nor write the window settings.
     std::optional<desktop::KeptWindow> keptWindow;
-    if (!options.headless)
+    if (options.keepsPlayerFiles())
         keptWindow.emplace(folders.config());
-    const std::optional<engine::Image> icon = keptWindow ? windowIcon(assets) : std::nullopt;
+    const std::optional<engine::Image> icon = options.headless ? std::nullopt : windowIcon(assets);
     std::unique_ptr<ProgramBackends> backends = ProgramBackends::open(
         options.headless, keptWindow ? keptWindow->settings().placement : platform::WindowPlacement{},
         icon ? &*icon : nullptr, error);
@@ -220,7 +221,7 @@ int runProgram(int argc, char** argv, const std::function<void(SceneRegistry&)>&
         return kExitFailure;
     }
     std::optional<fs::path> progressFile;
-    if (options.keepsProgress()) {
+    if (options.keepsPlayerFiles()) {
         if (const auto folder = folders.data())
             progressFile = *folder / desktop::KeptProgress::kFileName;
         else
@@ -234,6 +235,6 @@ int runProgram(int argc, char** argv, const std::function<void(SceneRegistry&)>&
     if (options.headless)
         runHeadless(session);
     else
-        runWindow(session, *backends, *keptWindow);
+        runWindow(session, *backends, keptWindow ? &*keptWindow : nullptr);
     return session.finish();
 }

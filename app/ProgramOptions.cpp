@@ -160,7 +160,7 @@ private:
             return fail("--monkey plays by itself; it cannot be used with --script or --autoplay");
         if (o.newPlayer && o.level)
             return fail("--new-player starts at level 1; it cannot be used with --level");
-        if (o.newPlayer && !o.keepsProgress())
+        if (o.newPlayer && !o.keepsPlayerFiles())
             return fail("--new-player is for a game played in the window: headless and scripted runs never "
                         "read or write the kept progress");
         return true;

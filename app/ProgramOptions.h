@@ -36,9 +36,9 @@ struct ProgramOptions {
     // A script file or the autoplay decides when the run ends.
     bool scripted() const { return !script.empty() || autoplay || monkey.has_value(); }
     std::string startClass() const { return start.empty() ? std::string("MainScene") : start; }
-    // Only a window game that a child plays by hand continues from the kept progress and
-    // keeps it; every checked run starts from the same state.
-    bool keepsProgress() const { return !headless && !scripted(); }
+    // Only a window game that a child plays by hand reads and writes the player's files (the
+    // window settings and the kept progress); every checked run starts from the same state.
+    bool keepsPlayerFiles() const { return !headless && !scripted(); }
 };
 
 // What --help prints: the usage, a line per flag, the window's keys and where the settings

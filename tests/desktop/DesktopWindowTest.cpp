@@ -300,16 +300,14 @@ private:
     Display* x_;
 };
 
-// The program played with a script in its window, while the test looks at the window.
+// The program in its window, while the test looks at the window.
 class WatchedProgram : public ProgramOnADisplay {
 protected:
     std::string settings() const { return contentOf(settingsFile()); }
-    // The program played with a script in the window, while this looks at its window.
-    ProgramRun play(const std::string& script, const std::function<void(XWindows&, Window)>& look) {
-        auto running = std::async(std::launch::async, [&] {
-            return runProgramBinary(QUILLMERE_PROGRAM, {"--script", writeTempScript("window.script", script)}, {},
-                                    launch());
-        });
+    // The program run with those arguments in the window, while this looks at its window.
+    ProgramRun play(const std::vector<std::string>& args, const std::function<void(XWindows&, Window)>& look) {
+        auto running =
+            std::async(std::launch::async, [&] { return runProgramBinary(QUILLMERE_PROGRAM, args, {}, launch()); });
         XWindows x(display.name());
         EXPECT_TRUE(x.open());
         const Window w = x.open() ? x.find(desktop::kAppId, 30) : 0;
@@ -325,7 +323,7 @@ protected:
 TEST_F(WatchedProgram, TheWindowShowsTheGamesTitleClassAndIcon) {
     std::vector<unsigned long> icon;
     std::string title;
-    const auto run = play("wait 1\n", [&](XWindows& x, Window w) {
+    const auto run = play({"--max-seconds", "1"}, [&](XWindows& x, Window w) {
         title = x.title(w);
         icon = x.icon(w);
     });
@@ -352,12 +350,20 @@ TEST_F(WatchedProgram, TheWindowShowsTheGamesTitleClassAndIcon) {
 }
 
 // Size, place and the sound are read before the window opens and written when the run ends;
-// a settings file that cannot be used is named once and replaced by sound values.
+// a settings file that cannot be used is named once and replaced by sound values. A scripted
+// run opens as at first and leaves the file alone.
 TEST_F(WatchedProgram, TheWindowIsKeptBetweenRuns) {
-    std::ofstream(settingsFile()) << "x 40\ny 30\nwidth 700\nheight 480\nfullscreen no\nmuted yes\n";
+    const std::string kept = "x 40\ny 30\nwidth 700\nheight 480\nfullscreen no\nmuted yes\n";
+    std::ofstream(settingsFile()) << kept;
     XWindowAttributes seen{};
     std::string title;
-    auto run = play("wait 1\n", [&](XWindows& x, Window w) {
+    auto run = play({"--script", writeTempScript("checked.script", "wait 0.5\n")},
+                    [&](XWindows& x, Window w) { seen = x.geometry(w); });
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(seen.width, 960) << "a checked run opens as at first";
+    EXPECT_EQ(settings(), kept);
+
+    run = play({"--max-seconds", "1"}, [&](XWindows& x, Window w) {
         seen = x.geometry(w);
         title = x.titleWith(w, "sound off");
     });
@@ -373,7 +379,7 @@ TEST_F(WatchedProgram, TheWindowIsKeptBetweenRuns) {
         << settings();
 
     std::ofstream(settingsFile()) << "width banana\n";
-    run = play("wait 0.5\n", [&](XWindows& x, Window w) { seen = x.geometry(w); });
+    run = play({"--max-seconds", "0.5"}, [&](XWindows& x, Window w) { seen = x.geometry(w); });
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_NE(run.errors.find(settingsFile().string()), std::string::npos) << run.errors;
     EXPECT_EQ(seen.width, 960);
