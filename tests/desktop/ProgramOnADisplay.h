@@ -26,7 +26,11 @@ protected:
                          {"WAYLAND_DISPLAY", std::nullopt},
                          {"SDL_VIDEODRIVER", "x11"},
                          {"XDG_CONFIG_HOME", (home / "config").string()},
-                         {"XDG_DATA_HOME", (home / "data").string()}};
+                         {"XDG_DATA_HOME", (home / "data").string()},
+                         // Under the sanitizers, the window's system libraries (the session bus, X,
+                         // the GL driver, some loaded and unloaded again) leave allocations at exit
+                         // that are not the game's; the headless tests look for the game's leaks.
+                         {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}};
         l.killAfterSeconds = 60;
         return l;
     }
