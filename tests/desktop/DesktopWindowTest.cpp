@@ -10,6 +10,7 @@
 #include "app/desktop/WindowSettings.h"
 #include "desktop/Identity.h"
 #include "sdl/SdlImageCodec.h"
+#include "sdl/SdlMixerAudio.h"
 #include "sdl/SdlWindow.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -228,6 +229,45 @@ TEST_F(OnADisplay, TheFullscreenAndSoundKeysAreTheWindowsOwn) {
     passes(2);
     EXPECT_FALSE(loop.muted()) << "Ctrl+M is not the sound key";
     EXPECT_EQ(keysTheGameSaw(), (std::vector<int>{6, 6, 0, 0}));
+}
+
+// Minimised, the window sends the game to the background and its sound device is paused;
+// restored, both come back (the window's own events, through the real loop and mixer).
+TEST_F(OnADisplay, MinimisedTheGameStopsAndItsSoundIsPaused) {
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", (fs::path(tempDir()) / "minimised.raw").c_str(), 1);
+    open({});
+    platform::SdlMixerAudio mixer;
+    ASSERT_TRUE(mixer.isOpen()) << mixer.error();
+    GameApp app;
+    platform::SdlImageCodec codec;
+    ProgramTarget target(app, nullptr, codec, ".");
+    SdlWindowPort port(*window, backend, &mixer);
+    WindowLoop::Run run;
+    run.step = [this] {
+        director().runFrame();
+        return true;
+    };
+    WindowLoop loop(port, director(), target, run);
+    // The window's own events first (shown, exposed, focus), then each one pushed, a few passes
+    // given for it to come round.
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(loop.pass());
+    auto windowEvent = [&](SDL_WindowEventID what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(window->window());
+        e.window.event = static_cast<Uint8>(what);
+        SDL_PushEvent(&e);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(loop.pass());
+    };
+    windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_TRUE(target.inBackground());
+    EXPECT_TRUE(mixer.paused());
+    windowEvent(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_FALSE(target.inBackground());
+    EXPECT_FALSE(mixer.paused());
 }
 
 // What an X client sees of another's window.
