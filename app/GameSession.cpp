@@ -4,6 +4,7 @@
 #include "director/Director.h"
 #include "nodes/Scene.h"
 
+#include <functional>
 #include <iostream>
 
 #include <SDL2/SDL.h>
@@ -23,14 +24,19 @@ std::uint64_t seedFor(const ProgramOptions& options) {
     return static_cast<std::uint64_t>(SDL_GetPerformanceCounter());
 }
 
-void addProgressHook() {
+// Reports every change of the progress values in the trace, and each new open level to
+// levelChanged.
+void addProgressHook(std::function<void(int)> levelChanged) {
     auto last = std::make_shared<ProgressValues>(readProgress());
-    engine::Director::get().addEndOfFrameHook([last] {
+    engine::Director::get().addEndOfFrameHook([last, levelChanged = std::move(levelChanged)] {
         const ProgressValues now = readProgress();
         if (now.level != last->level || now.sceneNum != last->sceneNum) {
+            const bool newLevel = now.level != last->level;
             *last = now;
             engine::Director::get().trace().write(
                 engine::TraceEvent("progress").add("level", now.level).add("sceneNum", now.sceneNum));
+            if (newLevel)
+                levelChanged(now.level);
         }
     });
 }
@@ -38,8 +44,10 @@ void addProgressHook() {
 } // namespace
 
 GameSession::GameSession(const ProgramOptions& options, const fs::path& assets, ProgramBackends& backends,
-                         std::ostream* traceOut)
+                         std::ostream* traceOut, const std::optional<fs::path>& progressFile)
     : options_(options), backends_(backends) {
+    if (progressFile)
+        keptProgress_.emplace(*progressFile);
     engine::Director::Services services;
     services.renderer = &backends.renderer();
     services.images = &backends.images();
@@ -60,6 +68,8 @@ GameSession::GameSession(const ProgramOptions& options, const fs::path& assets, 
     director.setHost(hostMethods);
     if (options.level)
         setOpenLevel(*options.level);
+    else if (keptProgress_)
+        startFromKeptProgress();
     if (options.maxSeconds)
         timeLimit_ = *options.maxSeconds;
     else if (options.headless && !options.scripted())
@@ -74,7 +84,7 @@ GameSession::~GameSession() {
 
 bool GameSession::launch(const SceneRegistry::Factory& firstScene, std::vector<engine::ScriptCommand> commands) {
     auto& director = engine::Director::get();
-    addProgressHook();
+    addProgressHook([this](int level) { keepProgress(level); });
     if (desktopHost_)
         desktopHost_->attach(director);
     if (!app_.applicationDidFinishLaunching(firstScene))
@@ -96,6 +106,24 @@ bool GameSession::launch(const SceneRegistry::Factory& firstScene, std::vector<e
         runner_->setCommands(std::move(commands));
     }
     return true;
+}
+
+void GameSession::startFromKeptProgress() {
+    if (options_.newPlayer) {
+        keepProgress(1);
+        setOpenLevel(1);
+        return;
+    }
+    const auto loaded = keptProgress_->load();
+    if (!loaded.note.empty())
+        std::cerr << "quillmere: " << loaded.note << "\n";
+    setOpenLevel(loaded.level);
+}
+
+void GameSession::keepProgress(int level) {
+    std::string error;
+    if (keptProgress_ && !keptProgress_->keep(level, error))
+        std::cerr << "quillmere: the progress is not kept: " << error << "\n";
 }
 
 bool GameSession::overTime() const {

@@ -8,12 +8,14 @@
 #include "StdinLines.h"
 #include "automation/Script.h"
 #include "automation/ScriptRunner.h"
+#include "desktop/KeptProgress.h"
 #include "host/DesktopHost.h"
 #include "host/RecordingHost.h"
 #include "qa/Monkey.h"
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -25,8 +27,10 @@ class ProgramBackends;
 // the destructor takes the host's layer away and destroys the director.
 class GameSession {
 public:
+    // progressFile: where the highest open level is kept for a child playing in the window;
+    // nothing for every other run.
     GameSession(const ProgramOptions& options, const std::filesystem::path& assets, ProgramBackends& backends,
-                std::ostream* traceOut);
+                std::ostream* traceOut, const std::optional<std::filesystem::path>& progressFile = std::nullopt);
     ~GameSession();
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
@@ -48,6 +52,9 @@ public:
     bool quitRequested() const { return quitRequested_; }
 
 private:
+    void startFromKeptProgress();
+    void keepProgress(int level);
+
     const ProgramOptions& options_;
     ProgramBackends& backends_;
     host::RecordingHost recordingHost_;
@@ -59,5 +66,6 @@ private:
     std::unique_ptr<engine::ScriptRunner> runner_;
     std::unique_ptr<StdinLines> stdinLines_;
     Autoplay autoplay_;
+    std::optional<desktop::KeptProgress> keptProgress_;
     std::unique_ptr<Monkey> monkey_;
 };

@@ -6,7 +6,12 @@
 #include "WindowLoop.h"
 #include "automation/Script.h"
 #include "automation/ScriptRunner.h"
+#include "desktop/Identity.h"
+#include "desktop/KeptProgress.h"
+#include "desktop/KeptWindow.h"
+#include "desktop/UserFolders.h"
 #include "director/Director.h"
+#include "sdl/SdlImageCodec.h"
 
 #include <SDL2/SDL.h>
 
@@ -20,12 +25,39 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr const char* kIconPicture = "Desktop/icon.png";
+
 fs::path executableFolder(const char* argv0) {
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (!ec)
         return self.parent_path();
     return fs::absolute(argv0, ec).parent_path();
+}
+
+// The pictures and sounds beside the program (where the build puts them), else where the
+// install put them, found from the program's own place so an installed tree can move.
+fs::path defaultAssetFolder(const fs::path& programFolder) {
+    const fs::path beside = programFolder / "assets";
+    std::error_code ec;
+    if (fs::is_directory(beside, ec))
+        return beside;
+    const fs::path installed = (programFolder / desktop::kAssetsFromProgram).lexically_normal();
+    return fs::is_directory(installed, ec) ? installed : beside;
+}
+
+// The window's picture on the desktop: the icon of the asset pipeline.
+std::optional<engine::Image> windowIcon(const fs::path& assets) {
+    const fs::path file = assets / kIconPicture;
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error = in ? "" : "cannot read it";
+    std::optional<engine::Image> picture;
+    if (error.empty())
+        picture = platform::SdlImageCodec().decode(bytes, error);
+    if (!picture)
+        std::cerr << "quillmere: the window has no icon (" << file.string() << ": " << error << ")\n";
+    return picture;
 }
 
 // SDL for the length of the run: quits after everything that uses it has gone.
@@ -93,7 +125,8 @@ void runHeadless(GameSession& session) {
 }
 
 // Real time in the window, until the player leaves, the script ends or the time is up.
-void runWindow(GameSession& session, ProgramBackends& backends) {
+void runWindow(GameSession& session, ProgramBackends& backends, desktop::KeptWindow* kept) {
+    platform::SdlWindow& window = *backends.window();
     WindowLoop::Run run;
     run.scripted = session.scripted();
     run.step = [&session] {
@@ -103,8 +136,16 @@ void runWindow(GameSession& session, ProgramBackends& backends) {
         return !session.overTime();
     };
     run.quitRequested = [&session] { return session.quitRequested(); };
-    SdlWindowPort port(*backends.window(), backends.renderer());
-    WindowLoop(port, session.director(), session.target(), std::move(run)).run();
+    run.muted = kept && kept->settings().muted;
+    const WindowLoop* running = nullptr;
+    if (kept)
+        run.settingsChanged = [&] { kept->save(window, running->muted()); };
+    SdlWindowPort port(window, backends.renderer(), backends.mixer());
+    WindowLoop loop(port, session.director(), session.target(), std::move(run));
+    running = &loop;
+    loop.run();
+    if (kept)
+        kept->save(window, loop.muted());
 }
 
 } // namespace
@@ -114,12 +155,23 @@ int runProgram(int argc, char** argv, const std::function<void(SceneRegistry&)>&
     std::string error;
     const std::optional<ProgramOptions> parsed = parseProgramOptions(argc, argv, error);
     if (!parsed) {
-        if (!error.empty())
-            std::cerr << "quillmere: " << error << "\n";
-        std::cerr << kProgramUsage;
-        return error.empty() ? kExitOk : kExitUsage;
+        std::cerr << "quillmere: " << error << "\n" << kProgramUsage;
+        return kExitUsage;
     }
     const ProgramOptions& options = *parsed;
+    const desktop::UserFolders folders = desktop::UserFolders::fromProcess();
+    if (options.help) {
+        const auto shown = [](const std::optional<fs::path>& folder, const char* file) {
+            return folder ? (*folder / file).string() : std::string("(nowhere: $HOME is not set)");
+        };
+        std::cout << programHelp(shown(folders.config(), desktop::WindowSettingsFile::kFileName),
+                                 shown(folders.data(), desktop::KeptProgress::kFileName));
+        return kExitOk;
+    }
+    if (options.version) {
+        std::cout << "quillmere " << desktop::kVersion << "\n";
+        return kExitOk;
+    }
 
     auto& registry = SceneRegistry::instance();
     registerGameScenes(registry);
@@ -145,7 +197,8 @@ int runProgram(int argc, char** argv, const std::function<void(SceneRegistry&)>&
         return kExitFailure;
     }
 
-    const fs::path assets = options.assets.empty() ? executableFolder(argv[0]) / "assets" : fs::path(options.assets);
+    const fs::path assets =
+        options.assets.empty() ? defaultAssetFolder(executableFolder(argv[0])) : fs::path(options.assets);
     if (!fs::is_directory(assets))
         std::cerr << "quillmere: no asset folder at " << assets.string()
                   << "; pictures will show as placeholders and the game is silent\n";
@@ -156,12 +209,25 @@ int runProgram(int argc, char** argv, const std::function<void(SceneRegistry&)>&
         std::cerr << "quillmere: cannot start SDL: " << SDL_GetError() << "\n";
         return kExitFailure;
     }
-    std::unique_ptr<ProgramBackends> backends = ProgramBackends::open(options.headless, error);
+    std::optional<desktop::KeptWindow> keptWindow;
+    if (options.keepsPlayerFiles())
+        keptWindow.emplace(folders.config());
+    const std::optional<engine::Image> icon = options.headless ? std::nullopt : windowIcon(assets);
+    std::unique_ptr<ProgramBackends> backends = ProgramBackends::open(
+        options.headless, keptWindow ? keptWindow->settings().placement : platform::WindowPlacement{},
+        icon ? &*icon : nullptr, error);
     if (!backends) {
         std::cerr << error << "\n";
         return kExitFailure;
     }
-    GameSession session(options, assets, *backends, trace.stream());
+    std::optional<fs::path> progressFile;
+    if (options.keepsPlayerFiles()) {
+        if (const auto folder = folders.data())
+            progressFile = *folder / desktop::KeptProgress::kFileName;
+        else
+            std::cerr << "quillmere: no folder to keep the progress in (neither $XDG_DATA_HOME nor $HOME is set)\n";
+    }
+    GameSession session(options, assets, *backends, trace.stream(), progressFile);
     if (!session.launch(firstScene, std::move(commands))) {
         std::cerr << "quillmere: the first scene could not be set up\n";
         return kExitFailure;
@@ -169,6 +235,6 @@ int runProgram(int argc, char** argv, const std::function<void(SceneRegistry&)>&
     if (options.headless)
         runHeadless(session);
     else
-        runWindow(session, *backends);
+        runWindow(session, *backends, keptWindow ? &*keptWindow : nullptr);
     return session.finish();
 }

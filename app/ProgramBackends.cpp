@@ -1,6 +1,7 @@
 #include "ProgramBackends.h"
 
 #include "GameApp.h"
+#include "desktop/Identity.h"
 
 #include <iostream>
 
@@ -11,9 +12,10 @@ constexpr int kWindowHeight = 640;
 
 } // namespace
 
-std::unique_ptr<ProgramBackends> ProgramBackends::open(bool headless, std::string& message) {
+std::unique_ptr<ProgramBackends> ProgramBackends::open(bool headless, const platform::WindowPlacement& placement,
+                                                       const engine::Image* icon, std::string& message) {
     auto backends = std::unique_ptr<ProgramBackends>(new ProgramBackends());
-    if (!(headless ? backends->openHeadless(message) : backends->openWindow(message)))
+    if (!(headless ? backends->openHeadless(message) : backends->openWindow(placement, icon, message)))
         return nullptr;
     return backends;
 }
@@ -29,11 +31,12 @@ bool ProgramBackends::openHeadless(std::string& message) {
     return true;
 }
 
-bool ProgramBackends::openWindow(std::string& message) {
+bool ProgramBackends::openWindow(const platform::WindowPlacement& placement, const engine::Image* icon,
+                                 std::string& message) {
     const auto attrs = GameApp::initGLContextAttrs();
     platform::SdlWindow::OpenError error;
     window_ =
-        platform::SdlWindow::open("Quillmere", kWindowWidth, kWindowHeight,
+        platform::SdlWindow::open({desktop::kWindowTitle, desktop::kAppId, placement, icon},
                                   {attrs.red, attrs.green, attrs.blue, attrs.alpha, attrs.depth, attrs.stencil}, error);
     if (!window_) {
         message = error.noDisplay ? "quillmere: there is no display to open a window on (" + error.reason +

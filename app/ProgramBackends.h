@@ -13,8 +13,10 @@
 // window and the sound device (silent when there is none).
 class ProgramBackends {
 public:
-    // The backends of a run, or nothing with the line to print.
-    static std::unique_ptr<ProgramBackends> open(bool headless, std::string& message);
+    // The backends of a run, or nothing with the line to print; the window opens where it was
+    // left, with its icon.
+    static std::unique_ptr<ProgramBackends> open(bool headless, const platform::WindowPlacement& placement,
+                                                 const engine::Image* icon, std::string& message);
 
     engine::RenderBackend& renderer() { return *renderer_; }
     engine::ImageCodec& images() { return codec_; }
@@ -22,11 +24,13 @@ public:
     engine::AudioBackend* audio() { return audio_ && audio_->isOpen() ? audio_.get() : nullptr; }
     // The window; nothing headless.
     platform::SdlWindow* window() { return window_.get(); }
+    // The sound device's mixer; nothing headless or when there is no sound device.
+    platform::SdlMixerAudio* mixer() { return audio_ && audio_->isOpen() ? audio_.get() : nullptr; }
 
 private:
     ProgramBackends() = default;
     bool openHeadless(std::string& message);
-    bool openWindow(std::string& message);
+    bool openWindow(const platform::WindowPlacement& placement, const engine::Image* icon, std::string& message);
 
     // Destroyed in reverse: the renderer's pictures go before the surface it draws on.
     platform::SdlImageCodec codec_;

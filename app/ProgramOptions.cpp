@@ -1,16 +1,47 @@
 #include "ProgramOptions.h"
 
+#include "desktop/Identity.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <sstream>
 
 const char* const kProgramUsage =
     "usage: quillmere [--headless] [--assets DIR] [--seed N] [--script FILE|-] [--trace FILE|-]\n"
     "                 [--shots DIR] [--autoplay] [--max-seconds S] [--start CLASS] [--level N]\n"
-    "                 [--ads=on|off] [--monkey N]\n";
+    "                 [--ads=on|off] [--monkey N] [--new-player] [--help] [--version]\n";
 
 namespace {
+
+struct FlagHelp {
+    const char* flag;
+    const char* meaning;
+};
+
+// clang-format off
+constexpr FlagHelp kFlagHelp[] = {
+    {"--headless",      "no window and no sound; fixed 1/60 s frames as fast as the machine allows"},
+    {"--assets DIR",    "the folder of pictures and sounds (default: beside the program, or where it is installed)"},
+    {"--seed N",        "seed of the random numbers (default 1 headless or scripted, the clock in the window)"},
+    {"--script FILE|-", "play the script, then exit; - reads it line by line from standard input"},
+    {"--trace FILE|-",  "write the trace (JSON Lines); - writes it to standard output"},
+    {"--shots DIR",     "where the script's shot NAME writes NAME.png (default: the current folder)"},
+    {"--autoplay",      "play the story from the title screen through every level on its own"},
+    {"--max-seconds S", "stop after S seconds of game time (headless without a script: 60)"},
+    {"--start CLASS",   "begin in that scene class (e.g. SelectionScene) instead of the title screen"},
+    {"--level N",       "set the highest open level before starting (instead of the kept progress)"},
+    {"--ads=on|off",    "show the advert stand-ins or not (on by default)"},
+    {"--monkey N",      "N random events of a careless child, then the running level played to its end"},
+    {"--new-player",    "start over at level 1: the kept progress is forgotten (for the next child)"},
+    {"--help",          "print this help and exit"},
+    {"--version",       "print the version and exit"},
+};
+// clang-format on
+
+constexpr int kHelpFlagColumn = 20;
 
 bool parseWhole(const std::string& text, long long& out) {
     if (text.empty())
@@ -30,7 +61,8 @@ public:
         for (i_ = 1; i_ < argc_; ++i_)
             if (!readOne(std::string(argv_[i_]), o))
                 return false;
-        return checkCombinations(o);
+        // Asked for help or the version, nothing runs: the rest need not agree.
+        return o.help || o.version || checkCombinations(o);
     }
 
 private:
@@ -62,11 +94,14 @@ private:
             if (!whole(arg, 0, 1'000'000'000'000LL, "--monkey needs a number of events, 0 or more", n))
                 return false;
             o.monkey = n;
+        } else if (arg == "--new-player") {
+            o.newPlayer = true;
         } else if (arg == "--help" || arg == "-h") {
-            error_.clear();
-            return false;
+            o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
         } else {
-            return fail("unknown option '" + arg + "'");
+            return fail("unknown option '" + arg + "' (quillmere --help lists them)");
         }
         return true;
     }
@@ -123,6 +158,11 @@ private:
             return fail("--autoplay plays from the title screen; it cannot be used with --start");
         if (o.monkey && (o.autoplay || !o.script.empty()))
             return fail("--monkey plays by itself; it cannot be used with --script or --autoplay");
+        if (o.newPlayer && o.level)
+            return fail("--new-player starts at level 1; it cannot be used with --level");
+        if (o.newPlayer && !o.keepsPlayerFiles())
+            return fail("--new-player is for a game played in the window: headless and scripted runs never "
+                        "read or write the kept progress");
         return true;
     }
 
@@ -138,6 +178,25 @@ private:
 };
 
 } // namespace
+
+std::string programHelp(const std::string& settingsFile, const std::string& progressFile) {
+    std::ostringstream out;
+    out << "Quillmere " << desktop::kVersion
+        << ": a picture game for young children, a family's farm holiday in nine levels.\n\n"
+        << kProgramUsage << "\n";
+    for (const auto& row : kFlagHelp) {
+        const std::string flag = row.flag;
+        out << "  " << flag
+            << std::string(static_cast<std::size_t>(std::max<int>(1, kHelpFlagColumn - static_cast<int>(flag.size()))),
+                           ' ')
+            << row.meaning << "\n";
+    }
+    out << "\nIn the window: F11 or Alt+Enter switches fullscreen, M turns the sound off and on, Escape or\n"
+           "Backspace is the back key.\n"
+        << "The window's size, place, fullscreen and sound are kept in " << settingsFile << ";\n"
+        << "the highest open level in " << progressFile << ".\n";
+    return out.str();
+}
 
 std::optional<ProgramOptions> parseProgramOptions(int argc, char** argv, std::string& error) {
     ProgramOptions options;

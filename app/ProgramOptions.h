@@ -27,13 +27,23 @@ struct ProgramOptions {
     bool ads = true;
     // Random events, then the running level played to its end (a robustness check).
     std::optional<long long> monkey;
+    // Forget the kept progress: the next child starts at level 1.
+    bool newPlayer = false;
+    bool help = false;
+    bool version = false;
 
     bool liveScript() const { return script == "-"; }
     // A script file or the autoplay decides when the run ends.
     bool scripted() const { return !script.empty() || autoplay || monkey.has_value(); }
     std::string startClass() const { return start.empty() ? std::string("MainScene") : start; }
+    // Only a window game that a child plays by hand reads and writes the player's files (the
+    // window settings and the kept progress); every checked run starts from the same state.
+    bool keepsPlayerFiles() const { return !headless && !scripted(); }
 };
 
-// The options of a command line. Nothing, with the reason in error, when it is bad; nothing
-// with an empty error when it asks for the usage.
+// What --help prints: the usage, a line per flag, the window's keys and where the settings
+// and the progress are kept.
+std::string programHelp(const std::string& settingsFile, const std::string& progressFile);
+
+// The options of a command line; nothing, with the reason in error, when it is bad.
 std::optional<ProgramOptions> parseProgramOptions(int argc, char** argv, std::string& error);

@@ -1,6 +1,7 @@
 #include "WindowLoop.h"
 
 #include "automation/ScriptRunner.h"
+#include "desktop/Identity.h"
 #include "director/Director.h"
 #include "render/RenderBackend.h"
 
@@ -15,8 +16,9 @@ constexpr double kMostCatchUpSeconds = 0.25;
 
 } // namespace
 
-SdlWindowPort::SdlWindowPort(platform::SdlWindow& window, engine::RenderBackend& renderer)
-    : window_(window), renderer_(renderer) {}
+SdlWindowPort::SdlWindowPort(platform::SdlWindow& window, engine::RenderBackend& renderer,
+                             platform::SdlMixerAudio* mixer)
+    : window_(window), renderer_(renderer), mixer_(mixer) {}
 
 platform::SdlWindow::Events SdlWindowPort::poll(engine::Director& director) { return window_.poll(director); }
 
@@ -30,9 +32,36 @@ double SdlWindowPort::now() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
+void SdlWindowPort::toggleFullscreen() { window_.setFullscreen(!window_.fullscreen()); }
+
+void SdlWindowPort::setAudioPaused(bool paused) {
+    if (mixer_)
+        mixer_->setPaused(paused);
+}
+
+void SdlWindowPort::setMuted(bool muted) {
+    if (mixer_)
+        mixer_->setMuted(muted);
+    window_.setTitle(muted ? std::string(desktop::kWindowTitle) + " (sound off: press M)" : desktop::kWindowTitle);
+}
+
 WindowLoop::WindowLoop(WindowPort& port, engine::Director& director, engine::AutomationTarget& app, Run run)
     : port_(port), director_(director), app_(app), run_(std::move(run)), step_(director.getAnimationInterval()),
-      last_(port.now()), pending_(step_) {}
+      last_(port.now()), pending_(step_), muted_(run_.muted) {
+    if (muted_)
+        port_.setMuted(true);
+}
+
+void WindowLoop::followWindowKeys(const platform::SdlWindow::Events& events) {
+    if (events.toggleFullscreen)
+        port_.toggleFullscreen();
+    if (events.toggleMute) {
+        muted_ = !muted_;
+        port_.setMuted(muted_);
+    }
+    if ((events.toggleFullscreen || events.toggleMute) && run_.settingsChanged)
+        run_.settingsChanged();
+}
 
 void WindowLoop::followLifeCycle(const platform::SdlWindow::Events& events) {
     if (events.background && !app_.inBackground())
@@ -40,6 +69,11 @@ void WindowLoop::followLifeCycle(const platform::SdlWindow::Events& events) {
     if (events.foreground && app_.inBackground()) {
         app_.enterForeground();
         last_ = port_.now();
+    }
+    // Quiet while away, however the app went there (the window, or a script's background).
+    if (app_.inBackground() != audioPaused_) {
+        audioPaused_ = app_.inBackground();
+        port_.setAudioPaused(audioPaused_);
     }
 }
 
@@ -49,6 +83,7 @@ bool WindowLoop::pass() {
     const auto events = port_.poll(director_);
     if (events.quit)
         return false;
+    followWindowKeys(events);
     followLifeCycle(events);
     if (app_.inBackground())
         return backgroundPass();

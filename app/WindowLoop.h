@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sdl/SdlMixerAudio.h"
 #include "sdl/SdlWindow.h"
 
 #include <functional>
@@ -24,27 +25,38 @@ public:
     virtual void present() = 0;
     // Seconds from any fixed moment.
     virtual double now() = 0;
+    virtual void toggleFullscreen() = 0;
+    // The sound output held while the app is away.
+    virtual void setAudioPaused(bool paused) = 0;
+    // The sound off (the game's sounds go on unheard) or on.
+    virtual void setMuted(bool muted) = 0;
 };
 
-// The real window and the performance counter.
+// The real window, its sound device (none when silent) and the performance counter.
 class SdlWindowPort : public WindowPort {
 public:
-    SdlWindowPort(platform::SdlWindow& window, engine::RenderBackend& renderer);
+    SdlWindowPort(platform::SdlWindow& window, engine::RenderBackend& renderer, platform::SdlMixerAudio* mixer);
     platform::SdlWindow::Events poll(engine::Director& director) override;
     void waitForEvents(int milliseconds) override;
     void sleep(int milliseconds) override;
     void present() override;
     double now() override;
+    void toggleFullscreen() override;
+    void setAudioPaused(bool paused) override;
+    // The title says when the sound is off, so that a silent game is never a puzzle.
+    void setMuted(bool muted) override;
 
 private:
     platform::SdlWindow& window_;
     engine::RenderBackend& renderer_;
+    platform::SdlMixerAudio* mixer_;
 };
 
 // The frame loop of the window: whole fixed steps for the real time that passed (at most a
 // quarter of a second's catch-up), then the frame drawn and shown. The first frame is stepped
-// before it is shown. In the background nothing is drawn and the loop sleeps on the window's
-// events; a script still reaches its commands (they let no game time pass there).
+// before it is shown. In the background nothing is drawn, the sound output is paused and the
+// loop sleeps on the window's events; a script still reaches its commands (they let no game
+// time pass there). The window's own keys switch fullscreen and the sound.
 class WindowLoop {
 public:
     struct Run {
@@ -54,6 +66,10 @@ public:
         std::function<bool()> quitRequested;
         // Whether a script is playing (it keeps being consulted in the background).
         bool scripted = false;
+        // The sound is off from the start (as the player left it).
+        bool muted = false;
+        // The player switched fullscreen or the sound.
+        std::function<void()> settingsChanged;
     };
 
     static constexpr int kBackgroundWaitMilliseconds = 100;
@@ -66,9 +82,11 @@ public:
         while (pass()) {
         }
     }
+    bool muted() const { return muted_; }
 
 private:
     void followLifeCycle(const platform::SdlWindow::Events& events);
+    void followWindowKeys(const platform::SdlWindow::Events& events);
     bool backgroundPass();
     void show();
 
@@ -79,4 +97,6 @@ private:
     double step_;
     double last_;
     double pending_;
+    bool muted_;
+    bool audioPaused_ = false;
 };

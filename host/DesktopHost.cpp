@@ -15,6 +15,7 @@ namespace {
 constexpr int kBackKey = 6;
 constexpr const char* kAdvertTimer = "advert-load";
 constexpr const char* kGateTimer = "gate-hold";
+constexpr const char* kOpenerTimer = "opener-check";
 constexpr float kFillWidth = 298;
 
 std::shared_ptr<engine::Button> button(const char* picture, engine::Vec2 at, std::function<void()> onRelease) {
@@ -29,8 +30,15 @@ std::shared_ptr<engine::Button> button(const char* picture, engine::Vec2 at, std
 
 } // namespace
 
-DesktopHost::DesktopHost(bool adsShown, std::function<void()> quit, Opener opener)
-    : ads_(adsShown), quit_(std::move(quit)), opener_(opener ? std::move(opener) : Opener(&UrlOpener::open)) {
+DesktopHost::DesktopHost(bool adsShown, std::function<void()> quit, Opener opener, OpenerOutcome outcome)
+    : ads_(adsShown), quit_(std::move(quit)) {
+    if (opener) {
+        opener_ = std::move(opener);
+        outcome_ = std::move(outcome);
+    } else {
+        opener_ = &UrlOpener::open;
+        outcome_ = &UrlOpener::lastOutcome;
+    }
     using namespace hostcontract;
     const std::string app(kAppActivity);
     auto voidMethod = [this, &app](const char* name, std::function<void()> body) {
@@ -119,6 +127,13 @@ void DesktopHost::attach(engine::Director& director) {
     gate_->addChild(button("Host/cancel.png", {centre.x + 262, centre.y + 132}, [this] { cancelGate(); }));
     overlay_->addChild(gate_, 4);
 
+    cannotOpen_ = engine::Node::create();
+    auto words = engine::Sprite::create("Host/no-browser.png");
+    words->setPosition(centre);
+    cannotOpen_->addChild(words);
+    cannotOpen_->addChild(button("Host/cancel.png", {centre.x + 262, centre.y + 132}, [this] { closeCannotOpen(); }));
+    overlay_->addChild(cannotOpen_, 5);
+
     director.setOverlay(overlay_);
     director.setKeyInterceptor([this](int code) { return onKey(code); });
     updateModal();
@@ -141,8 +156,9 @@ void DesktopHost::updateModal() {
     advert_->setVisible(advertShowing_);
     exitDialog_->setVisible(exitShown_);
     gate_->setVisible(gateShown_);
+    cannotOpen_->setVisible(cannotOpenShown_);
     if (director_)
-        director_->setOverlayModal(advertShowing_ || exitShown_ || gateShown_);
+        director_->setOverlayModal(advertShowing_ || exitShown_ || gateShown_ || cannotOpenShown_);
 }
 
 void DesktopHost::showBanner(bool shown) {
@@ -212,20 +228,55 @@ void DesktopHost::cancelGate() {
 void DesktopHost::passGate() {
     const std::string address = pendingAddress_;
     cancelGate();
+    if (address.empty())
+        return;
     std::string error;
-    if (!address.empty() && !opener_(address, error) && engine::Director::exists())
-        engine::Director::get().log("cannot open \"" + address + "\": " + error);
+    if (!opener_(address, error)) {
+        cannotOpen(address, error);
+        return;
+    }
+    // The opener may still find nothing that opens web pages: it is asked until it has ended.
+    if (outcome_ && overlay_) {
+        openingAddress_ = address;
+        overlay_->schedule([this](float) { checkOpener(); }, static_cast<float>(kOpenerCheckSeconds), kOpenerTimer);
+    }
+}
+
+void DesktopHost::checkOpener() {
+    std::string error;
+    const std::optional<bool> opened = outcome_(error);
+    if (!opened)
+        return;
+    overlay_->unschedule(kOpenerTimer);
+    const std::string address = openingAddress_;
+    openingAddress_.clear();
+    if (!*opened)
+        cannotOpen(address, error);
+}
+
+void DesktopHost::cannotOpen(const std::string& address, const std::string& reason) {
+    if (engine::Director::exists())
+        engine::Director::get().log("cannot open \"" + address + "\": " + reason);
+    cannotOpenShown_ = true;
+    updateModal();
+}
+
+void DesktopHost::closeCannotOpen() {
+    cannotOpenShown_ = false;
+    updateModal();
 }
 
 bool DesktopHost::onKey(int code) {
     // While one of the host's windows is up the game sees no key; the back key closes the
     // window, as it closes an advert or a dialog on a phone.
-    const bool hostWindowUp = exitShown_ || gateShown_ || advertShowing_;
+    const bool hostWindowUp = exitShown_ || gateShown_ || advertShowing_ || cannotOpenShown_;
     if (!hostWindowUp)
         return false;
     if (code == kBackKey) {
         if (exitShown_)
             answerExit(false);
+        else if (cannotOpenShown_)
+            closeCannotOpen();
         else if (gateShown_)
             cancelGate();
         else

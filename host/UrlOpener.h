@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,11 +18,24 @@ public:
     static bool isStoreAddress(std::string_view address);
     // Starts the desktop's opener (xdg-open) on the address; false with the reason if it cannot.
     static bool open(const std::string& address, std::string& error);
+    // How the opener started last has ended, told once: true when it handed the page to a
+    // browser, false with the reason when it could not (nothing opens web pages, say); nothing
+    // while it is still at work or when there is nothing to tell.
+    static std::optional<bool> lastOutcome(std::string& error);
     // Collects openers that have exited.
     static void reapFinished();
 
+    // The reason for one of xdg-open's exit statuses.
+    static std::string failureOf(int exitStatus);
+
 private:
-    static std::vector<pid_t>& started();
+    struct Started {
+        pid_t pid;
+        bool last;
+    };
+    static std::vector<Started>& started();
+    // The exit status of the opener started last, once it has exited.
+    static std::optional<int>& lastStatus();
 };
 
 } // namespace host

@@ -40,12 +40,35 @@ SdlMixerAudio::SdlMixerAudio() {
     }
     Mix_AllocateChannels(kChannels);
     Mix_ChannelFinished(channelFinished);
+    Mix_SetPostMix(&SdlMixerAudio::silenceWhenMuted, this);
     open_ = true;
+}
+
+void SdlMixerAudio::silenceWhenMuted(void* self, std::uint8_t* stream, int length) {
+    // The output is signed 16-bit, whose silence is all zero bytes.
+    if (static_cast<SdlMixerAudio*>(self)->muted_.load() && length > 0)
+        SDL_memset(stream, 0, static_cast<std::size_t>(length));
+}
+
+void SdlMixerAudio::setPaused(bool paused) {
+    if (paused == paused_)
+        return;
+    paused_ = paused;
+    if (!open_)
+        return;
+    if (paused) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    } else {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
 }
 
 SdlMixerAudio::~SdlMixerAudio() {
     if (!open_)
         return;
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     if (music_)
@@ -69,6 +92,8 @@ bool SdlMixerAudio::playMusic(const std::filesystem::path& file, bool loop, std:
         return false;
     }
     Mix_PlayMusic(music_, loop ? -1 : 1);
+    if (paused_)
+        Mix_PauseMusic();
     return true;
 }
 
@@ -101,6 +126,8 @@ bool SdlMixerAudio::playEffect(unsigned id, const std::filesystem::path& file, b
     const int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
     if (channel < 0 || channel >= kChannels)
         return true; // every channel busy: this one is not heard, the file is fine
+    if (paused_)
+        Mix_Pause(channel);
     channelIds()[static_cast<std::size_t>(channel)].store(id);
     Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     const float p = std::clamp(pan, -1.0f, 1.0f);

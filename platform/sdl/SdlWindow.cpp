@@ -1,5 +1,9 @@
 #include "sdl/SdlWindow.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 namespace platform {
 
 namespace {
@@ -8,10 +12,25 @@ constexpr int kBackKey = 6;
 // Keys other than the back key reach the game as this code, which it ignores.
 constexpr int kOtherKey = 0;
 
+std::vector<ScreenArea> screenAreas() {
+    std::vector<ScreenArea> areas;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0)
+            areas.push_back({r.x, r.y, r.w, r.h});
+    }
+    return areas;
+}
+
 } // namespace
 
-std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, int height, const SurfaceBits& bits,
-                                           OpenError& error) {
+std::unique_ptr<SdlWindow> SdlWindow::open(const Request& request, const SurfaceBits& bits, OpenError& error) {
+    // The class (X11) and app id (Wayland) by which desktops group the window under its
+    // launcher; one the user set in the environment stays.
+    ::setenv("SDL_VIDEO_X11_WMCLASS", request.appId.c_str(), 0);
+    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", request.appId.c_str(), 0);
+    // The name the sound server shows for the game's sound.
+    SDL_SetHint(SDL_HINT_APP_NAME, request.title.c_str());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error.reason = SDL_GetError();
         return nullptr;
@@ -32,17 +51,33 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     auto w = std::unique_ptr<SdlWindow>(new SdlWindow());
-    w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL);
+    const std::vector<ScreenArea> screens = screenAreas();
+    const WindowPlacement place = fitToScreens(request.placement, screens);
+    const int x = place.x ? *place.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    const int y = place.y ? *place.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    // Shown once it has its icon.
+    Uint32 shown = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+    if (place.fullscreen)
+        shown |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (place.maximized)
+        shown |= SDL_WINDOW_MAXIMIZED;
+    const char* title = request.title.c_str();
+    w->window_ = SDL_CreateWindow(title, x, y, place.width, place.height, shown | SDL_WINDOW_OPENGL);
     if (!w->window_) {
         // No OpenGL: try any window the video driver offers.
-        w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        w->window_ = SDL_CreateWindow(title, x, y, place.width, place.height, shown);
     }
     if (!w->window_) {
         error.reason = SDL_GetError();
         return nullptr;
     }
+    SDL_SetWindowMinimumSize(w->window_, WindowPlacement::kLeastWidth, WindowPlacement::kLeastHeight);
+    if (std::string problem; request.icon && !w->setIcon(*request.icon, problem))
+        SDL_LogWarn(SDL_LOG_CATEGORY_VIDEO, "quillmere: the window has no icon: %s", problem.c_str());
+    SDL_ShowWindow(w->window_);
+    const ScreenArea home = screens.empty() ? ScreenArea{0, 0, place.width, place.height} : screens.front();
+    w->normal_ = {place.x.value_or(home.x + (home.width - place.width) / 2),
+                  place.y.value_or(home.y + (home.height - place.height) / 2), place.width, place.height};
     w->renderer_ = SDL_CreateRenderer(
         w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (!w->renderer_)
@@ -66,6 +101,100 @@ bool SdlWindow::showsNothing(const std::string& videoDriver) {
 }
 
 void SdlWindow::waitForEvents(int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); }
+
+bool SdlWindow::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+bool SdlWindow::plainlyShown() const {
+    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) == 0;
+}
+
+void SdlWindow::rememberNormalPlace() {
+    if (!plainlyShown())
+        return;
+    SDL_GetWindowPosition(window_, &normal_.x, &normal_.y);
+    SDL_GetWindowSize(window_, &normal_.w, &normal_.h);
+}
+
+void SdlWindow::setFullscreen(bool on) {
+    if (on == fullscreen())
+        return;
+    if (on)
+        rememberNormalPlace();
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        return;
+    // Back in a window: its old size and place (without a window manager SDL keeps the screen's).
+    if (!on && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) == 0) {
+        SDL_SetWindowSize(window_, normal_.w, normal_.h);
+        SDL_SetWindowPosition(window_, normal_.x, normal_.y);
+    }
+}
+
+WindowPlacement SdlWindow::placement() const {
+    WindowPlacement p;
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    p.fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
+    p.maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+    SDL_Rect r = normal_;
+    if (plainlyShown()) {
+        SDL_GetWindowPosition(window_, &r.x, &r.y);
+        SDL_GetWindowSize(window_, &r.w, &r.h);
+    }
+    p.x = r.x;
+    p.y = r.y;
+    p.width = std::clamp(r.w, WindowPlacement::kLeastWidth, WindowPlacement::kMostSide);
+    p.height = std::clamp(r.h, WindowPlacement::kLeastHeight, WindowPlacement::kMostSide);
+    return p;
+}
+
+void SdlWindow::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
+bool SdlWindow::setIcon(const engine::Image& picture, std::string& error) {
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.rgba.size() != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4) {
+        error = "the icon has no pixels";
+        return false;
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(picture.rgba.data()), picture.width,
+                                           picture.height, 32, picture.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+    return true;
+}
+
+SdlWindow::WindowKey SdlWindow::windowKeyFor(SDL_Keycode key, Uint16 modifiers) {
+    const bool alt = (modifiers & KMOD_ALT) != 0;
+    const bool otherModifier = (modifiers & (KMOD_CTRL | KMOD_GUI)) != 0;
+    if (key == SDLK_F11 && !alt && !otherModifier)
+        return WindowKey::Fullscreen;
+    if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && alt && !otherModifier)
+        return WindowKey::Fullscreen;
+    if (key == SDLK_m && !alt && !otherModifier)
+        return WindowKey::Mute;
+    return WindowKey::None;
+}
+
+void SdlWindow::pressWindowKey(const SDL_KeyboardEvent& key, Events& events) {
+    if (windowKeysDown_.count(key.keysym.sym))
+        return; // held: the key's repeats change nothing
+    const WindowKey which = windowKeyFor(key.keysym.sym, key.keysym.mod);
+    if (which == WindowKey::None)
+        return;
+    windowKeysDown_.insert(key.keysym.sym);
+    // The Alt of Alt+Enter belongs to the chord: its release is no key of the game's.
+    if ((key.keysym.mod & KMOD_LALT) != 0)
+        windowKeysDown_.insert(SDLK_LALT);
+    if ((key.keysym.mod & KMOD_RALT) != 0)
+        windowKeysDown_.insert(SDLK_RALT);
+    if (which == WindowKey::Fullscreen)
+        events.toggleFullscreen = !events.toggleFullscreen;
+    else
+        events.toggleMute = !events.toggleMute;
+}
 
 int SdlWindow::keyCodeFor(SDL_Keycode key) {
     switch (key) {
@@ -124,9 +253,15 @@ SdlWindow::Events SdlWindow::poll(engine::Director& director) {
                 events.background = true;
             else if (e.window.event == SDL_WINDOWEVENT_RESTORED)
                 events.foreground = true;
+            else if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                rememberNormalPlace();
+            break;
+        case SDL_KEYDOWN:
+            pressWindowKey(e.key, events);
             break;
         case SDL_KEYUP:
-            director.queueInput({Type::Key, keyCodeFor(e.key.keysym.sym), {}});
+            if (windowKeysDown_.erase(e.key.keysym.sym) == 0)
+                director.queueInput({Type::Key, keyCodeFor(e.key.keysym.sym), {}});
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {

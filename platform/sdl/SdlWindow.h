@@ -1,11 +1,13 @@
 #pragma once
 
 #include "director/Director.h"
+#include "sdl/WindowPlacement.h"
 
 #include <SDL2/SDL.h>
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace platform {
@@ -16,13 +18,27 @@ struct SurfaceBits {
 
 // The game's window: resizable, the design area stretched to fill it; the mouse is touch 0,
 // touchscreen fingers are touches of their own; Escape, Backspace and the phone's back button
-// are the back key (6); minimising sends the app to the background.
+// are the back key (6); minimising sends the app to the background. F11 and Alt+Enter (switch
+// fullscreen) and M (sound off and on) are the window's own keys: the game never sees them.
 class SdlWindow {
 public:
     struct Events {
         bool quit = false;
         bool background = false;
         bool foreground = false;
+        // The player pressed the fullscreen key or the sound key (an odd number of times).
+        bool toggleFullscreen = false;
+        bool toggleMute = false;
+    };
+
+    // The window asked for: its title, the application id desktops group its windows by (and
+    // find its launcher and icon with), and where it stood last time.
+    struct Request {
+        std::string title;
+        std::string appId;
+        WindowPlacement placement;
+        // The picture the desktop shows for the window, there from its first showing on.
+        const engine::Image* icon = nullptr;
     };
 
     struct OpenError {
@@ -32,8 +48,7 @@ public:
     };
 
     // Refuses SDL's offscreen and dummy video drivers: a window there is never seen.
-    static std::unique_ptr<SdlWindow> open(const std::string& title, int width, int height, const SurfaceBits& bits,
-                                           OpenError& error);
+    static std::unique_ptr<SdlWindow> open(const Request& request, const SurfaceBits& bits, OpenError& error);
     ~SdlWindow();
 
     SDL_Renderer* renderer() const { return renderer_; }
@@ -43,7 +58,19 @@ public:
     // Sleeps until an event arrives or the time is up, leaving the event to poll().
     void waitForEvents(int milliseconds);
 
+    void setFullscreen(bool on);
+    bool fullscreen() const;
+    // Where the window stands now, with its size and place from before it went fullscreen or
+    // maximised.
+    WindowPlacement placement() const;
+    void setTitle(const std::string& title);
+    // The picture the desktop shows for the window (RGBA rows from the top).
+    bool setIcon(const engine::Image& picture, std::string& error);
+
     static int keyCodeFor(SDL_Keycode key);
+    // Whether a key press is one of the window's own keys, and which.
+    enum class WindowKey { None, Fullscreen, Mute };
+    static WindowKey windowKeyFor(SDL_Keycode key, Uint16 modifiers);
     // The video drivers that draw where nobody sees it (evdev is the dummy driver reading input devices).
     static bool showsNothing(const std::string& videoDriver);
 
@@ -51,11 +78,18 @@ private:
     SdlWindow() = default;
     engine::Vec2 toDesign(float windowX, float windowY, const engine::Director& director) const;
     int fingerId(SDL_FingerID finger);
+    bool plainlyShown() const;
+    void rememberNormalPlace();
+    void pressWindowKey(const SDL_KeyboardEvent& key, Events& events);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool mouseDown_ = false;
     std::map<SDL_FingerID, int> fingers_;
+    // The window's own keys held down: their releases are not the game's either.
+    std::set<SDL_Keycode> windowKeysDown_;
+    // Size and place while neither fullscreen nor maximised.
+    SDL_Rect normal_{};
 };
 
 // An offscreen frame in memory drawn by SDL's software renderer: no window, no display.

@@ -1,5 +1,6 @@
 #include "ProgramRunner.h"
 
+#include "desktop/Identity.h"
 #include "sdl/SdlImageCodec.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,58 @@ TEST(Program, BadArgumentsExitWithTwo) {
         const auto run = runProgramBinary(kProgram, headless(args));
         EXPECT_EQ(run.status, 2) << args[0];
         EXPECT_NE(run.errors.find("usage"), std::string::npos) << run.errors;
+    }
+}
+
+// --help is the usage and a line for each of its flags, on standard output; --version is the
+// version. Either exits 0 at once, whatever else the line says.
+TEST(Program, HelpAndVersionArePrintedOnStandardOutput) {
+    ProgramLaunch launch;
+    launch.environment = {{"XDG_CONFIG_HOME", "/kept/config"}, {"XDG_DATA_HOME", "/kept/data"}};
+    const auto help = runProgramBinary(kProgram, {"--help", "--autoplay", "--start", "X"}, {}, launch);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.errors, "");
+    const auto usageEnd = help.output.find("\n\n", help.output.find("usage: quillmere"));
+    ASSERT_NE(usageEnd, std::string::npos) << help.output;
+    std::istringstream usage(help.output.substr(0, usageEnd));
+    int flags = 0;
+    for (std::string word; usage >> word;) {
+        const auto start = word.find("--");
+        if (start == std::string::npos)
+            continue;
+        const std::string flag = word.substr(start, word.find_first_of(" ]", start) - start);
+        ++flags;
+        EXPECT_NE(help.output.find("\n  " + flag), std::string::npos) << flag << " has no line of its own";
+    }
+    EXPECT_GE(flags, 15);
+    EXPECT_NE(help.output.find("/kept/config/quillmere/settings"), std::string::npos) << help.output;
+    EXPECT_NE(help.output.find("/kept/data/quillmere/progress"), std::string::npos) << help.output;
+    EXPECT_NE(help.output.find("F11"), std::string::npos);
+
+    const auto version = runProgramBinary(kProgram, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, std::string("quillmere ") + desktop::kVersion + "\n");
+}
+
+TEST(Program, AnUnknownFlagIsNamedWithAPointerToHelp) {
+    const auto run = runProgramBinary(kProgram, {"--fullscreen"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.errors.find("unknown option '--fullscreen'"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("--help"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.output, "");
+}
+
+// Starting over is for a child at the window; where the kept progress is never used it is refused.
+TEST(Program, NewPlayerIsRefusedWhereNothingIsKept) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--new-player", "--headless"},
+        {"--new-player", "--autoplay"},
+        {"--new-player", "--level", "3"},
+    };
+    for (const auto& args : cases) {
+        const auto run = runProgramBinary(kProgram, args);
+        EXPECT_EQ(run.status, 2) << args[1];
+        EXPECT_NE(run.errors.find("--new-player"), std::string::npos) << run.errors;
     }
 }
 

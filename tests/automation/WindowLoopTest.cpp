@@ -59,6 +59,9 @@ public:
         presented.push_back({Director::get().frameNumber(), drawn});
     }
     double now() override { return clock; }
+    void toggleFullscreen() override { ++fullscreenToggles; }
+    void setAudioPaused(bool paused) override { audio.push_back(paused ? "paused" : "playing"); }
+    void setMuted(bool muted) override { audio.push_back(muted ? "muted" : "unmuted"); }
 
     struct Presented {
         std::uint64_t frame;
@@ -69,6 +72,9 @@ public:
     double clock = 100;
     int waits = 0;
     int sleeps = 0;
+    int fullscreenToggles = 0;
+    // What the loop told the sound output, in order.
+    std::vector<std::string> audio;
     std::vector<Presented> presented;
 
 private:
@@ -149,6 +155,53 @@ TEST_F(WindowLoopTest, InTheBackgroundNothingIsDrawnAndTheLoopWaitsOnEvents) {
         EXPECT_LE(director().frameNumber() - frame, 11u) << "no catch-up for the time away";
         EXPECT_GE(director().frameNumber() - frame, 5u) << "the game goes on";
     }
+}
+
+// Away, the sound output is paused, and it plays on when the app returns, whether the window
+// was minimised or a script sent the app away; the game's own sound calls are left alone.
+TEST_F(WindowLoopTest, AwayTheSoundOutputIsPausedUntilTheAppReturns) {
+    auto l = loop(true);
+    passes(l, 3);
+    EXPECT_TRUE(window.audio.empty()) << "nothing to change while the game is on the screen";
+    window.events = {minimised()};
+    passes(l, 5);
+    window.events = {restored()};
+    passes(l, 5);
+    EXPECT_EQ(window.audio, (std::vector<std::string>{"paused", "playing"}));
+
+    target.enterBackground(); // a script's "background"
+    passes(l, 3);
+    target.enterForeground();
+    passes(l, 3);
+    EXPECT_EQ(window.audio, (std::vector<std::string>{"paused", "playing", "paused", "playing"}));
+}
+
+// F11 or Alt+Enter and M reach the window, not the game: each press switches fullscreen or the
+// sound once and tells the run, so the choice is kept; a sound left off starts off.
+TEST_F(WindowLoopTest, TheWindowKeysSwitchFullscreenAndTheSound) {
+    int changes = 0;
+    WindowLoop::Run run;
+    run.step = [this] {
+        director().runFrame();
+        return true;
+    };
+    run.muted = true;
+    run.settingsChanged = [&] { ++changes; };
+    WindowLoop l(window, director(), target, run);
+    EXPECT_EQ(window.audio, std::vector<std::string>{"muted"}) << "off as it was left";
+    EXPECT_TRUE(l.muted());
+
+    platform::SdlWindow::Events fullscreen;
+    fullscreen.toggleFullscreen = true;
+    platform::SdlWindow::Events mute;
+    mute.toggleMute = true;
+    window.events = {fullscreen, {}, mute, {}, fullscreen, mute};
+    passes(l, 8);
+    EXPECT_EQ(window.fullscreenToggles, 2);
+    EXPECT_EQ(window.audio, (std::vector<std::string>{"muted", "unmuted", "muted"}));
+    EXPECT_TRUE(l.muted());
+    EXPECT_EQ(changes, 4);
+    EXPECT_EQ(director().frameNumber(), 8u) << "the game plays on meanwhile";
 }
 
 // The window's quit, the host's quit and the end of the run each end the loop; the frame of

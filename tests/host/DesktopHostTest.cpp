@@ -4,6 +4,14 @@
 #include "host/DesktopHost.h"
 #include "host/UrlOpener.h"
 
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
 namespace {
 
 TEST(UrlOpener, OnlyHttpsAddressesOnTheStore) {
@@ -30,16 +38,27 @@ TEST(UrlOpener, OnlyHttpsAddressesOnTheStore) {
 
 class Desktop : public EngineFixture {
 protected:
-    void make(bool ads) {
+    void make(bool ads, host::DesktopHost::OpenerOutcome outcome = {}) {
         desktop = std::make_unique<host::DesktopHost>(
             ads, [this] { ++quits; },
-            [this](const std::string& a, std::string&) {
+            [this](const std::string& a, std::string& error) {
                 opened.push_back(a);
-                return true;
-            });
+                error = "cannot start it";
+                return openerStarts;
+            },
+            std::move(outcome));
         director().setHost(desktop.get());
         desktop->attach(director());
     }
+    // The store page asked for, the gate held for its three seconds.
+    void passTheGate() {
+        HostBridge::openURL("https://play.google.com/store/apps/details?id=com.zorvik.quillmere");
+        director().queueInput({engine::InputEvent::Type::Down, 0, {480, 280}});
+        frames(181);
+        director().queueInput({engine::InputEvent::Type::Up, 0, {480, 280}});
+        frames(1);
+    }
+    bool openerStarts = true;
     void TearDown() override {
         if (desktop)
             desktop->detach();
@@ -134,6 +153,80 @@ TEST_F(Desktop, StoreLinksOpenOnlyAfterTheGrownUpsGate) {
     tap(742, 452);
     EXPECT_FALSE(desktop->gateShown());
     EXPECT_EQ(opened.size(), 1u);
+}
+
+// Where nothing can open the page, the grown-ups' window says so in words, whether the opener
+// cannot start at all or ends later without finding a browser; the game stays covered until the
+// cross or the back key closes the window. A page that opens shows nothing more.
+TEST_F(Desktop, WhenNothingCanOpenTheStorePageTheGrownUpsWindowSaysSo) {
+    int asked = 0;
+    std::optional<bool> ending;
+    make(true, [&](std::string& error) {
+        ++asked;
+        error = "no browser";
+        return asked < 3 ? std::nullopt : ending;
+    });
+    openerStarts = false;
+    passTheGate();
+    EXPECT_TRUE(desktop->cannotOpenShown()) << "the opener did not start";
+    EXPECT_TRUE(director().isOverlayModal());
+    tap(742, 452); // the cross
+    EXPECT_FALSE(desktop->cannotOpenShown());
+    EXPECT_FALSE(director().isOverlayModal());
+
+    openerStarts = true;
+    ending = false;
+    passTheGate();
+    EXPECT_FALSE(desktop->cannotOpenShown()) << "not known yet";
+    frames(60);
+    EXPECT_GE(asked, 3);
+    EXPECT_TRUE(desktop->cannotOpenShown()) << "the opener ended without opening it";
+    const auto logged = trace.str();
+    EXPECT_NE(logged.find("no browser"), std::string::npos) << "and the reason is logged";
+    director().queueInput({engine::InputEvent::Type::Key, 6, {}});
+    frames(1);
+    EXPECT_FALSE(desktop->cannotOpenShown()) << "the back key closes it";
+
+    asked = 0;
+    ending = true;
+    passTheGate();
+    frames(60);
+    EXPECT_EQ(asked, 3) << "asked until it has ended, then no more";
+    EXPECT_FALSE(desktop->cannotOpenShown());
+    EXPECT_EQ(opened.size(), 3u);
+}
+
+// The desktop's opener is xdg-open found on the PATH: its exit status says whether a browser
+// took the page; where there is no xdg-open the opener says so at once.
+TEST(UrlOpener, TheOutcomeOfXdgOpenIsToldOnce) {
+    namespace fs = std::filesystem;
+    const fs::path bin = fs::temp_directory_path() / ("quillmere-opener-" + std::to_string(::getpid()));
+    fs::create_directories(bin);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", bin.c_str(), 1);
+    const std::string page = "https://play.google.com/store/apps/details?id=com.zorvik.quillmere";
+    std::string error;
+    EXPECT_FALSE(host::UrlOpener::open(page, error));
+    EXPECT_NE(error.find("xdg-utils"), std::string::npos) << error;
+
+    auto outcomeOf = [&](int status) {
+        std::ofstream(bin / "xdg-open") << "#!/bin/sh\nexit " << status << "\n";
+        fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+        std::optional<bool> outcome;
+        if (!host::UrlOpener::open(page, error))
+            return outcome;
+        for (int i = 0; i < 500 && !outcome; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            outcome = host::UrlOpener::lastOutcome(error);
+        }
+        EXPECT_EQ(host::UrlOpener::lastOutcome(error), std::nullopt) << "told once";
+        return outcome;
+    };
+    EXPECT_EQ(outcomeOf(0), std::optional<bool>(true));
+    EXPECT_EQ(outcomeOf(3), std::optional<bool>(false));
+    EXPECT_NE(error.find("nothing on this computer that opens web pages"), std::string::npos) << error;
+    ::setenv("PATH", oldPath.c_str(), 1);
+    fs::remove_all(bin);
 }
 
 // The hold counts only while the finger stays on the button: sliding off resets it as a release

@@ -34,7 +34,16 @@ void FrameTestSceneB::goToNextScene() {
     handOver(LeaveSound::StartLevelMusic, FrameTestSceneA::createScene, engine::TransitionKind::JumpZoom, 2);
 }
 
+bool LevelWriterTestScene::init() {
+    if (!initFrame())
+        return false;
+    scheduleOnce([](float) { SelectionScene::level = 3; }, 0.25f, "level 3");
+    scheduleOnce([](float) { SelectionScene::level = 6; }, 0.5f, "level 6");
+    return true;
+}
+
 void registerFrameTestScenes(SceneRegistry& registry) {
     registry.add("FrameTestSceneA", &FrameTestSceneA::createScene);
     registry.add("FrameTestSceneB", &FrameTestSceneB::createScene);
+    registry.add("LevelWriterTestScene", &LevelWriterTestScene::createScene);
 }

@@ -34,4 +34,12 @@ public:
     void goToNextScene();
 };
 
+// LevelWriterTestScene opens levels on its own, as finished levels do: level 3 a quarter of a
+// second after its set-up, level 6 half a second after it. It stays running.
+class LevelWriterTestScene : public SceneClass<LevelWriterTestScene> {
+public:
+    static constexpr SceneValues kValues{"LevelWriterTestScene", SceneValues::Banner::Hide, "", false, "", false};
+    bool init() override;
+};
+
 void registerFrameTestScenes(SceneRegistry& registry);

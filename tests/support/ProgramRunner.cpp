@@ -87,14 +87,18 @@ ProgramRun runProgramBinary(const std::string& binary, std::vector<std::string> 
     const std::string stem = tempDir() + "/run" + std::to_string(++counter);
     const std::string tracePath = stem + ".trace";
     const std::string errorPath = stem + ".err";
+    const std::string outputPath = stem + ".out";
     const std::string inputPath = stem + ".in";
     std::ofstream(inputPath, std::ios::binary) << stdinText;
     fs::remove(tracePath);
     fs::remove(errorPath);
     bool wantsTrace = false;
-    for (std::size_t i = 0; i + 1 < args.size(); ++i)
+    bool traceToOutput = false;
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
         wantsTrace = wantsTrace || args[i] == "--trace";
-    if (!wantsTrace) {
+        traceToOutput = traceToOutput || (args[i] == "--trace" && args[i + 1] == "-");
+    }
+    if (!wantsTrace && launch.traced) {
         args.push_back("--trace");
         args.push_back(tracePath);
     }
@@ -108,6 +112,7 @@ ProgramRun runProgramBinary(const std::string& binary, std::vector<std::string> 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<std::string> environment = environmentFor(launch);
     std::vector<char*> envp;
@@ -120,14 +125,18 @@ ProgramRun runProgramBinary(const std::string& binary, std::vector<std::string> 
         run.status = waitFor(pid, launch.killAfterSeconds, run.killed);
     posix_spawn_file_actions_destroy(&actions);
 
-    std::ifstream errors(errorPath);
-    std::ostringstream e;
-    e << errors.rdbuf();
-    run.errors = e.str();
-    std::ifstream trace(wantsTrace ? std::string() : tracePath);
-    std::ostringstream t;
-    t << trace.rdbuf();
-    run.traceText = t.str();
+    auto readWhole = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    run.errors = readWhole(errorPath);
+    run.output = readWhole(outputPath);
+    if (traceToOutput)
+        run.traceText = run.output;
+    else if (!wantsTrace && launch.traced)
+        run.traceText = readWhole(tracePath);
     std::istringstream lines(run.traceText);
     for (std::string line; std::getline(lines, line);)
         if (!line.empty())

@@ -7,11 +7,13 @@
 #include <utility>
 #include <vector>
 
-// Runs the built program (or its test build) as a separate process, without a shell, and
-// collects its exit status, standard error and trace.
+// Runs the built program (or its test build, or another program by its full path) as a
+// separate process, without a shell, and collects its exit status, output and trace.
 struct ProgramRun {
     int status = -1;
     std::string errors;
+    // Standard output (which is the trace itself with --trace -).
+    std::string output;
     std::vector<nlohmann::json> trace;
     std::string traceText;
     // It outlived its deadline and was killed.
@@ -25,6 +27,8 @@ struct ProgramRun {
 struct ProgramLaunch {
     std::vector<std::pair<std::string, std::optional<std::string>>> environment;
     double killAfterSeconds = 0;
+    // The game's trace is asked for (into a file) unless the arguments name one; off for other programs.
+    bool traced = true;
 };
 
 ProgramRun runProgramBinary(const std::string& binary, std::vector<std::string> args, const std::string& stdinText = {},

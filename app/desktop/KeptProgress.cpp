@@ -1,0 +1,65 @@
+#include "KeptProgress.h"
+
+#include "common/Levels.h"
+
+#include <charconv>
+
+namespace desktop {
+
+KeptProgress::Loaded KeptProgress::load() const {
+    Loaded loaded;
+    std::string text;
+    std::string error;
+    switch (file_.read(text, error)) {
+    case SavedFile::Read::Missing:
+        loaded.note = "no kept progress yet (" + path().string() + "): starting at level 1";
+        return loaded;
+    case SavedFile::Read::Failed:
+        loaded.note = error + ": starting at level 1";
+        return loaded;
+    case SavedFile::Read::Ok:
+        break;
+    }
+    if (const auto level = parse(text, error))
+        loaded.level = *level;
+    else
+        loaded.note = "the kept progress in " + path().string() + " is unusable (" + error + "): starting at level 1";
+    return loaded;
+}
+
+bool KeptProgress::keep(int level, std::string& error) const {
+    if (level < 1 || level > levels::kCount) {
+        error = "level " + std::to_string(level) + " is not one to keep";
+        return false;
+    }
+    return file_.write(format(level), error);
+}
+
+std::optional<int> KeptProgress::parse(const std::string& text, std::string& error) {
+    const auto values = parseKeyValues(text, error);
+    if (!values)
+        return std::nullopt;
+    const auto found = values->find("level");
+    if (found == values->end()) {
+        error = "no level in it";
+        return std::nullopt;
+    }
+    const std::string& value = found->second;
+    int level = 0;
+    const auto [end, result] = std::from_chars(value.data(), value.data() + value.size(), level);
+    if (result != std::errc() || end != value.data() + value.size()) {
+        error = "the level '" + value + "' is not a whole number";
+        return std::nullopt;
+    }
+    if (level < 1 || level > levels::kCount) {
+        error = "level " + value + " is not one of 1 to " + std::to_string(levels::kCount);
+        return std::nullopt;
+    }
+    return level;
+}
+
+std::string KeptProgress::format(int level) {
+    return "# Quillmere: the highest open level on the level map\nlevel " + std::to_string(level) + "\n";
+}
+
+} // namespace desktop

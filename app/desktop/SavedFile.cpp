@@ -1,0 +1,167 @@
+#include "SavedFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace desktop {
+
+namespace {
+
+std::string reason() { return std::strerror(errno); }
+
+// A descriptor that closes itself.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes now; false (errno set) when the last write-back failed.
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool writeAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool makeFolder(const fs::path& folder, std::string& error) {
+    std::error_code ec;
+    if (fs::is_directory(folder, ec))
+        return true;
+    fs::create_directories(folder.parent_path(), ec);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        error = "cannot make the folder " + folder.string() + ": " + reason();
+        return false;
+    }
+    if (!fs::is_directory(folder, ec)) {
+        error = folder.string() + " is not a folder";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+SavedFile::Read SavedFile::read(std::string& text, std::string& error) const {
+    const FileDescriptor fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0) {
+        if (errno == ENOENT)
+            return Read::Missing;
+        error = "cannot read " + path_.string() + ": " + reason();
+        return Read::Failed;
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = path_.string() + " is not a plain file";
+        return Read::Failed;
+    }
+    if (static_cast<std::size_t>(info.st_size) > kMostBytes) {
+        error = path_.string() + " is too long to be ours";
+        return Read::Failed;
+    }
+    text.clear();
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = "cannot read " + path_.string() + ": " + reason();
+            return Read::Failed;
+        }
+        if (n == 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > kMostBytes) {
+            error = path_.string() + " is too long to be ours";
+            return Read::Failed;
+        }
+    }
+    return Read::Ok;
+}
+
+bool SavedFile::write(const std::string& text, std::string& error) const {
+    const fs::path folder = path_.parent_path();
+    if (!makeFolder(folder, error))
+        return false;
+    // A crash before the rename leaves only this new file behind; the next write replaces it.
+    const fs::path fresh = path_.string() + ".new";
+    // Made anew, so that nothing of a leftover (its owner, its mode, a link) carries over.
+    ::unlink(fresh.c_str());
+    FileDescriptor fd(::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (fd.get() < 0) {
+        error = "cannot write " + fresh.string() + ": " + reason();
+        return false;
+    }
+    if (!writeAll(fd.get(), text) || ::fsync(fd.get()) != 0 || !fd.close()) {
+        error = "cannot write " + fresh.string() + ": " + reason();
+        ::unlink(fresh.c_str());
+        return false;
+    }
+    if (::rename(fresh.c_str(), path_.c_str()) != 0) {
+        error = "cannot replace " + path_.string() + ": " + reason();
+        ::unlink(fresh.c_str());
+        return false;
+    }
+    // The rename itself lasts only once the folder is on the disk.
+    const FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0)
+        ::fsync(dir.get());
+    return true;
+}
+
+std::optional<std::map<std::string, std::string>> parseKeyValues(const std::string& text, std::string& error) {
+    std::map<std::string, std::string> values;
+    std::istringstream lines(text);
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const auto start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line[start] == '#')
+            continue;
+        const auto keyEnd = line.find_first_of(" \t", start);
+        const auto valueStart = keyEnd == std::string::npos ? keyEnd : line.find_first_not_of(" \t", keyEnd);
+        if (valueStart == std::string::npos) {
+            error = "line " + std::to_string(number) + " has no value";
+            return std::nullopt;
+        }
+        const auto valueEnd = line.find_last_not_of(" \t");
+        const std::string key = line.substr(start, keyEnd - start);
+        if (!values.emplace(key, line.substr(valueStart, valueEnd + 1 - valueStart)).second) {
+            error = "line " + std::to_string(number) + " sets " + key + " again";
+            return std::nullopt;
+        }
+    }
+    return values;
+}
+
+} // namespace desktop

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace desktop {
+
+// A small text file of the player's (settings, progress): read whole, and replaced so that a
+// crash or a full disk at any moment leaves either the old content or the new one, never a
+// mixture or nothing.
+class SavedFile {
+public:
+    enum class Read { Ok, Missing, Failed };
+
+    static constexpr std::size_t kMostBytes = 64 * 1024;
+
+    explicit SavedFile(std::filesystem::path path) : path_(std::move(path)) {}
+    const std::filesystem::path& path() const { return path_; }
+
+    // The whole content; Failed with the reason for a folder, a device, an unreadable file or
+    // one longer than kMostBytes.
+    Read read(std::string& text, std::string& error) const;
+    // Writes a new file beside it, flushes it to the disk, renames it over the old one and
+    // flushes the folder; the folder is made (private to the user) when missing.
+    bool write(const std::string& text, std::string& error) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+// The content of such a file: one "key value" a line; blank lines and lines starting with #
+// are ignored. Nothing, with the line's number in error, when a line has no value or a key
+// comes twice.
+std::optional<std::map<std::string, std::string>> parseKeyValues(const std::string& text, std::string& error);
+
+} // namespace desktop
