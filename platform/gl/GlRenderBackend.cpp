@@ -1,6 +1,7 @@
 #include "gl/GlRenderBackend.h"
 
 #include "gl/GlShaderProgram.h"
+#include "gl/PixelExactQuads.h"
 
 #include <cstddef>
 #include <cstring>
@@ -205,11 +206,13 @@ void GlRenderBackend::drawTriangles(engine::TextureId id, const engine::Vertex* 
     if (vertexCount > kSegmentVertices)
         appendSplit(vertices, vertexCount, indices, indexCount, blend, id);
     else
-        appendTriangles(vertices, vertexCount, indices, indexCount, blend, id);
+        appendTriangles(
+            vertices, vertexCount, indices, indexCount, blend, id,
+            mapsTexelsOntoPixels(vertices, vertexCount, indices, indexCount, texture->width, texture->height));
 }
 
 void GlRenderBackend::appendTriangles(const engine::Vertex* vertices, int vertexCount, const int* indices,
-                                      int indexCount, Blend blend, engine::TextureId id) {
+                                      int indexCount, Blend blend, engine::TextureId id, bool nearest) {
     if (static_cast<int>(vertices_.size()) - segmentStarts_.back() + vertexCount > kSegmentVertices)
         segmentStarts_.push_back(static_cast<int>(vertices_.size()));
     const int segment = static_cast<int>(segmentStarts_.size()) - 1;
@@ -234,12 +237,12 @@ void GlRenderBackend::appendTriangles(const engine::Vertex* vertices, int vertex
     if (!ops_.empty()) {
         Op& last = ops_.back();
         if (last.kind == Op::Kind::Draw && last.texture == id && last.blend == blend && last.segment == segment &&
-            last.firstIndex + last.indexCount == firstIndex) {
+            last.nearest == nearest && last.firstIndex + last.indexCount == firstIndex) {
             last.indexCount += count;
             return;
         }
     }
-    ops_.push_back({Op::Kind::Draw, blend, id, {}, segment, firstIndex, count});
+    ops_.push_back({Op::Kind::Draw, blend, id, {}, segment, firstIndex, count, nearest});
 }
 
 void GlRenderBackend::appendSplit(const engine::Vertex* vertices, int vertexCount, const int* indices, int indexCount,
@@ -262,14 +265,14 @@ void GlRenderBackend::appendSplit(const engine::Vertex* vertices, int vertexCoun
         }
         if (static_cast<int>(piece.size()) >= kPieceTriangles * 3) {
             appendTriangles(piece.data(), static_cast<int>(piece.size()), order.data(), static_cast<int>(order.size()),
-                            blend, id);
+                            blend, id, false);
             piece.clear();
             order.clear();
         }
     }
     if (!piece.empty())
         appendTriangles(piece.data(), static_cast<int>(piece.size()), order.data(), static_cast<int>(order.size()),
-                        blend, id);
+                        blend, id, false);
 }
 
 void GlRenderBackend::bindTarget(engine::TextureId target) {
@@ -289,6 +292,21 @@ void GlRenderBackend::bindTarget(engine::TextureId target) {
     gl_.Viewport(0, 0, width, height);
     program_->setPixelsToClip(2.0f / static_cast<float>(std::max(width, 1)),
                               -2.0f / static_cast<float>(std::max(height, 1)), -1.0f, 1.0f);
+}
+
+void GlRenderBackend::bindTexture(engine::TextureId id, bool nearest) {
+    const auto found = textures_.find(id);
+    if (found == textures_.end())
+        return;
+    GlTexture& texture = found->second;
+    gl_.BindTexture(GL_TEXTURE_2D, texture.texture);
+    if (texture.sampledNearest != nearest) {
+        // ES 2.0 keeps the filter with the texture.
+        const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        texture.sampledNearest = nearest;
+    }
 }
 
 void GlRenderBackend::applyBlend(Blend blend) {
@@ -337,6 +355,7 @@ void GlRenderBackend::flush() {
     bindTarget(flushTarget_);
     int segment = -1;
     engine::TextureId bound = 0;
+    bool boundNearest = false;
     bool blendKnown = false;
     Blend blend = Blend::Alpha;
     for (const Op& op : ops_) {
@@ -353,10 +372,10 @@ void GlRenderBackend::flush() {
                 segment = op.segment;
                 pointAttributesAt(segmentStarts_[static_cast<std::size_t>(segment)]);
             }
-            if (op.texture != bound) {
-                const GlTexture* texture = find(op.texture);
-                gl_.BindTexture(GL_TEXTURE_2D, texture ? texture->texture : 0);
+            if (op.texture != bound || op.nearest != boundNearest) {
+                bindTexture(op.texture, op.nearest);
                 bound = op.texture;
+                boundNearest = op.nearest;
             }
             if (!blendKnown || op.blend != blend) {
                 applyBlend(op.blend);

@@ -18,7 +18,8 @@ class GlShaderProgram;
 // Every drawing call of a frame is recorded: vertices go into one array, streamed into one
 // buffer when the frame is flushed (present, read-back, finish), and neighbouring calls with the
 // same texture and blend become one draw call. One shader program draws everything: a texture
-// times the vertex colour. Opaque pictures drawn at full opacity are drawn without blending.
+// times the vertex colour. Opaque pictures drawn at full opacity are drawn without blending, and
+// pictures laid texel for pixel are sampled without filtering (the same result, cheaper).
 class GlRenderBackend : public engine::RenderBackend {
 public:
     // Nothing, with the reason, when the context lacks what the renderer needs.
@@ -52,6 +53,7 @@ private:
         int width = 0;
         int height = 0;
         bool opaque = false; // every pixel's alpha is 255
+        bool sampledNearest = false;
     };
     struct Op {
         enum class Kind : std::uint8_t { Target, Clear, Draw } kind;
@@ -61,6 +63,7 @@ private:
         int segment = 0;
         int firstIndex = 0;
         int indexCount = 0;
+        bool nearest = false; // texels laid one to one on pixels
     };
 
     GlRenderBackend(GlContext& context, GlFunctions gl);
@@ -68,9 +71,10 @@ private:
     // Vertices are addressed by 16-bit indices: a segment is a run of at most this many.
     static constexpr int kSegmentVertices = 65536;
     void appendTriangles(const engine::Vertex* vertices, int vertexCount, const int* indices, int indexCount,
-                         Blend blend, engine::TextureId id);
+                         Blend blend, engine::TextureId id, bool nearest);
     void appendSplit(const engine::Vertex* vertices, int vertexCount, const int* indices, int indexCount, Blend blend,
                      engine::TextureId id);
+    void bindTexture(engine::TextureId id, bool nearest);
     void flush();
     void bindTarget(engine::TextureId target);
     void applyBlend(Blend blend);
