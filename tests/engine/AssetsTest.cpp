@@ -136,6 +136,46 @@ TEST_F(BrokenAssets, MissingOrCorruptPicturesBecomePlaceholdersWithOneLogLine) {
     }
 }
 
+// A file whose header is sound but whose pixels are not (cut short) is found broken only once
+// decoded, on a worker thread. The sprite keeps the size the header declares, and the line is
+// logged at one fixed frame, whether the game asked about the picture at once or not at all.
+TEST_F(BrokenAssets, APictureBrokenPastItsHeaderIsReportedAtOneFixedFrame) {
+    Image wide;
+    wide.width = 40;
+    wide.height = 30;
+    wide.rgba.assign(40 * 30 * 4, 0);
+    for (std::size_t i = 0; i < wide.rgba.size(); i += 4) {
+        wide.rgba[i] = static_cast<std::uint8_t>(i * 7);
+        wide.rgba[i + 3] = 255;
+    }
+    std::string error;
+    ASSERT_TRUE(codec.writePng(wide, (root / "pics/whole.png").string(), error)) << error;
+    std::ifstream in(root / "pics/whole.png", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    write(root / "pics/cut.png", bytes.substr(0, bytes.size() / 2));
+
+    for (const bool askedAtOnce : {false, true}) {
+        SCOPED_TRACE(askedAtOnce ? "asked at once" : "never asked");
+        Director::get().textureCache().clear();
+        const int before = logLines();
+        auto sprite = Sprite::create("pics/cut.png");
+        EXPECT_EQ(sprite->getContentSize(), Size(40, 30));
+        if (askedAtOnce) {
+            EXPECT_TRUE(sprite->getTexture()->isPlaceholder());
+        }
+        std::uint64_t frames = 0;
+        while (logLines() == before && frames < 100) {
+            Director::get().runFrame();
+            ++frames;
+        }
+        EXPECT_EQ(frames, TextureCache::kFramesToDecode);
+        EXPECT_EQ(logLines() - before, 1);
+        EXPECT_NE(logTexts().back().find("pics/cut.png"), std::string::npos);
+        EXPECT_TRUE(sprite->getTexture()->isPlaceholder());
+        EXPECT_FALSE(Sprite::create("pics/whole.png")->getTexture()->isPlaceholder()) << "the whole file is fine";
+    }
+}
+
 TEST_F(BrokenAssets, PurgeDropsOnlyPicturesNoNodeUses) {
     auto kept = Sprite::create("pics/good.png");
     { auto dropped = Sprite::create("pics/missing.png"); }
