@@ -41,9 +41,10 @@ bool ProgramBackends::openWindow(const platform::WindowPlacement& placement, con
                                         "). Is there a display? Run with --headless to play without one.";
         return false;
     }
-    audio_ = std::make_unique<platform::SdlMixerAudio>();
-    if (!audio_->isOpen())
-        std::cerr << "quillmere: no audio device (" << audio_->error() << "); playing silent\n";
+    // The device opens while the window's renderer starts and the first frame is drawn.
+    audio_ = std::make_unique<platform::SdlMixerAudio>([](const std::string& reason) {
+        std::cerr << "quillmere: no audio device (" << reason << "); playing silent\n";
+    });
     return openWindowRenderer(message);
 }
 

@@ -25,11 +25,11 @@ public:
     engine::RenderBackend& renderer() { return *renderer_; }
     engine::ImageCodec& images() { return codec_; }
     // Nothing when the run is silent.
-    engine::AudioBackend* audio() { return audio_ && audio_->isOpen() ? audio_.get() : nullptr; }
+    engine::AudioBackend* audio() { return audio_ && !audio_->failed() ? audio_.get() : nullptr; }
     // The window; nothing headless.
     platform::SdlWindow* window() { return window_.get(); }
     // The sound device's mixer; nothing headless or when there is no sound device.
-    platform::SdlMixerAudio* mixer() { return audio_ && audio_->isOpen() ? audio_.get() : nullptr; }
+    platform::SdlMixerAudio* mixer() { return audio_ && !audio_->failed() ? audio_.get() : nullptr; }
 
 private:
     ProgramBackends() = default;
