@@ -19,7 +19,10 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -176,6 +179,58 @@ void BM_DrawFrameOpenGL(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawFrameOpenGL)->Unit(benchmark::kMillisecond);
 
+// What packing a scene's pictures into one atlas page could save at most: the same 60
+// translucent 96 x 96 quads over a background, each from a picture of its own (the classroom's
+// first 60) or all from one picture, so that only the texture changes between draw calls differ.
+void drawSixtyPictures(benchmark::State& state, bool onePicture) {
+    OffscreenGl gl;
+    if (!gl.backend()) {
+        state.SkipWithError(gl.error().c_str());
+        return;
+    }
+    platform::SdlImageCodec codec;
+    Director::Services services;
+    services.renderer = gl.backend();
+    services.images = &codec;
+    auto& director = Director::create(services, GameHarness::assetDir());
+    director.setLogToStderr(false);
+    auto scene = Scene::create("Bench");
+    director.runWithScene(scene);
+    auto background = Sprite::create("ClassroomScene/bg.png");
+    background->setPosition(480, 320);
+    scene->addChild(background);
+    std::ifstream manifest(GameHarness::assetDir() + "/manifest.txt");
+    std::vector<std::string> names;
+    for (std::string line; std::getline(manifest, line) && names.size() < 60;)
+        if (line.starts_with("ClassroomScene/") && line.ends_with(".png") && line != "ClassroomScene/bg.png")
+            names.push_back(line);
+    for (std::size_t n = 0; n < 60; ++n) {
+        auto s = Sprite::create(onePicture ? names.front() : names[n % names.size()]);
+        const Size size = s->getContentSize();
+        s->setScale(96 / size.width, 96 / size.height);
+        s->setPosition(static_cast<float>(60 + (n % 10) * 90), static_cast<float>(60 + (n / 10) * 90));
+        s->setOpacity(200);
+        scene->addChild(s);
+    }
+    director.drawFrame();
+    gl.backend()->finish();
+    const std::uint64_t callsBefore = gl.backend()->drawCalls();
+    for (auto _ : state) {
+        director.drawFrame();
+        gl.backend()->present();
+        gl.backend()->finish();
+    }
+    state.counters["drawCalls"] = benchmark::Counter(static_cast<double>(gl.backend()->drawCalls() - callsBefore) /
+                                                     static_cast<double>(state.iterations()));
+    Director::destroy();
+}
+
+void BM_SixtyPicturesEachFromItsOwnTexture(benchmark::State& state) { drawSixtyPictures(state, false); }
+BENCHMARK(BM_SixtyPicturesEachFromItsOwnTexture)->Unit(benchmark::kMillisecond);
+
+void BM_SixtyPicturesFromOneTexture(benchmark::State& state) { drawSixtyPictures(state, true); }
+BENCHMARK(BM_SixtyPicturesFromOneTexture)->Unit(benchmark::kMillisecond);
+
 // The title screen, the busiest menu: a whole logic frame, and a whole drawn frame.
 void BM_TitleScreenLogicFrame(benchmark::State& state) {
     GameHarness game;
@@ -241,12 +296,15 @@ void drawLevelThroughOpenGL(benchmark::State& state, void (*play)(GameHarness&),
     game.director().setRenderer(gl.backend());
     play(game);
     game.director().drawFrame();
+    const std::uint64_t callsBefore = gl.backend()->drawCalls();
     for (auto _ : state) {
         beforeEachFrame(game);
         game.director().drawFrame();
         gl.backend()->present();
         gl.backend()->finish();
     }
+    state.counters["drawCalls"] = benchmark::Counter(static_cast<double>(gl.backend()->drawCalls() - callsBefore) /
+                                                     static_cast<double>(state.iterations()));
 }
 
 void BM_ClassroomDrawOpenGL(benchmark::State& state) {
