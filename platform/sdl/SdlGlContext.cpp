@@ -37,6 +37,14 @@ private:
     bool had_ = false;
 };
 
+// Mesa's drivers do not free everything they hold when they are unloaded, and what they kept
+// then looks leaked to a leak checker; loaded once more, the driver stays until the process ends.
+void keepTheDriverLoaded() {
+    static bool kept = false;
+    if (!kept)
+        kept = SDL_GL_LoadLibrary(nullptr) == 0;
+}
+
 } // namespace
 
 bool SdlGlContext::createContext(std::string& error) {
@@ -56,6 +64,7 @@ bool SdlGlContext::createContext(std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
+    keepTheDriverLoaded();
     const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     description_ = glString(getString, GL_VERSION) + ", " + glString(getString, GL_RENDERER);
     return true;

@@ -82,6 +82,8 @@ bool play(const fs::path& walkthrough, std::map<std::string, SceneFrames>& scene
     ProgramOptions options;
     options.headless = true;
     options.script = walkthrough.string();
+    // The walkthroughs' screenshots go where they bother nobody.
+    options.shots = (fs::temp_directory_path() / "quillmere-scene-table-shots").string();
     options.start = header(text, "start").value_or("MainScene");
     if (const auto level = header(text, "level"))
         options.level = std::stoi(*level);
