@@ -50,6 +50,9 @@ TEST(Renderer, AWindowShotAndAHeadlessShotOfOneFrameMatch) {
             runProgramBinary(kProgram, {"--headless", "--start", scene, "--script", script, "--shots", headlessShots});
         ASSERT_EQ(headless.status, 0) << headless.errors;
         ProgramLaunch launch;
+        // Under the sanitizers, the window's system libraries (the session bus, X) leave
+        // allocations at exit that are not the game's.
+        launch.environment = {{"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}};
         launch.killAfterSeconds = 120;
         const auto window = runProgramBinary(kXvfbRun,
                                              {"-a", "-s", "-screen 0 1280x800x24", kProgram, "--ads=off", "--start",

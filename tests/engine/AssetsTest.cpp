@@ -152,13 +152,13 @@ TEST_F(BrokenAssets, APictureBrokenPastItsHeaderIsReportedAtOneFixedFrame) {
     ASSERT_TRUE(codec.writePng(wide, (root / "pics/whole.png").string(), error)) << error;
     std::ifstream in(root / "pics/whole.png", std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    write(root / "pics/cut.png", bytes.substr(0, bytes.size() / 2));
-
     for (const bool askedAtOnce : {false, true}) {
         SCOPED_TRACE(askedAtOnce ? "asked at once" : "never asked");
-        Director::get().textureCache().clear();
+        // A file of its own each time: a broken file is reported once in a run.
+        const std::string name = askedAtOnce ? "pics/cut-asked.png" : "pics/cut.png";
+        write(root / name, bytes.substr(0, bytes.size() / 2));
         const int before = logLines();
-        auto sprite = Sprite::create("pics/cut.png");
+        auto sprite = Sprite::create(name);
         EXPECT_EQ(sprite->getContentSize(), Size(40, 30));
         if (askedAtOnce) {
             EXPECT_TRUE(sprite->getTexture()->isPlaceholder());
@@ -170,7 +170,7 @@ TEST_F(BrokenAssets, APictureBrokenPastItsHeaderIsReportedAtOneFixedFrame) {
         }
         EXPECT_EQ(frames, TextureCache::kFramesToDecode);
         EXPECT_EQ(logLines() - before, 1);
-        EXPECT_NE(logTexts().back().find("pics/cut.png"), std::string::npos);
+        EXPECT_NE(logTexts().back().find(name), std::string::npos);
         EXPECT_TRUE(sprite->getTexture()->isPlaceholder());
         EXPECT_FALSE(Sprite::create("pics/whole.png")->getTexture()->isPlaceholder()) << "the whole file is fine";
     }

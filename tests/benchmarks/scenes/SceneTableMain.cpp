@@ -89,7 +89,7 @@ bool play(const fs::path& walkthrough, std::map<std::string, SceneFrames>& scene
         options.level = std::stoi(*level);
     resetProgress();
     const auto factory = SceneRegistry::instance().find(options.start);
-    auto backends = ProgramBackends::open(true, error);
+    auto backends = ProgramBackends::open(true, {}, nullptr, error);
     if (!factory || !backends) {
         std::fprintf(stderr, "%s: cannot start %s %s\n", walkthrough.c_str(), options.start.c_str(), error.c_str());
         return false;

@@ -66,7 +66,10 @@ struct Output {
 bool openOutput(Output& out, std::string& error) {
     if (std::getenv("DISPLAY")) {
         platform::SdlWindow::OpenError openError;
-        out.window = platform::SdlWindow::open("sprites", 960, 640, {8, 8, 8, 8, 0, 0}, openError);
+        platform::SdlWindow::Request request;
+        request.title = "sprites";
+        request.appId = "quillmere-sprites";
+        out.window = platform::SdlWindow::open(request, {8, 8, 8, 8, 0, 0}, openError);
         if (!out.window) {
             error = openError.reason;
             return false;
