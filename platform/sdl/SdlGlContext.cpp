@@ -39,11 +39,8 @@ private:
 
 // Mesa's drivers do not free everything they hold when they are unloaded, and what they kept
 // then looks leaked to a leak checker; loaded once more, the driver stays until the process ends.
-void keepTheDriverLoaded() {
-    static bool kept = false;
-    if (!kept)
-        kept = SDL_GL_LoadLibrary(nullptr) == 0;
-}
+// Each start of SDL's video loads the library anew, so each context holds it once more.
+void keepTheDriverLoaded() { SDL_GL_LoadLibrary(nullptr); }
 
 } // namespace
 
