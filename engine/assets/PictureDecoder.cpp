@@ -2,9 +2,20 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace engine {
 
 PictureDecoder::PictureDecoder(ImageCodec& codec, unsigned workers) : codec_(codec) {
+#if defined(__GLIBC__)
+    // Pictures are decoded into large buffers on the workers and freed on the game's thread.
+    // glibc raises its mapping threshold after such frees and keeps later pictures in
+    // per-thread heaps it rarely gives back (a headless run of the story peaked 11 MB higher);
+    // a fixed threshold keeps each picture its own mapping, returned when it is freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     for (unsigned i = 0; i < std::max(1u, workers); ++i)
         workers_.emplace_back([this] { work(); });
 }
@@ -24,13 +35,13 @@ unsigned PictureDecoder::workersForThisMachine() {
     return std::clamp(cores / 2, 1u, 8u);
 }
 
-std::shared_future<DecodedPicture> PictureDecoder::decode(std::vector<std::uint8_t> bytes) {
+std::future<DecodedPicture> PictureDecoder::decode(std::vector<std::uint8_t> bytes) {
     std::packaged_task<DecodedPicture()> job([this, bytes = std::move(bytes)] {
         DecodedPicture result;
         result.image = codec_.decode(bytes, result.error);
         return result;
     });
-    std::shared_future<DecodedPicture> done = job.get_future().share();
+    std::future<DecodedPicture> done = job.get_future();
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));

@@ -31,7 +31,7 @@ public:
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;
 
-    std::shared_future<DecodedPicture> decode(std::vector<std::uint8_t> bytes);
+    std::future<DecodedPicture> decode(std::vector<std::uint8_t> bytes);
     // Worker threads for this machine: enough to spread a scene's pictures, few enough to
     // leave the drawing its cores.
     static unsigned workersForThisMachine();

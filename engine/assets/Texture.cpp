@@ -11,7 +11,7 @@ Texture::Texture(std::string name, Image image, bool placeholder)
     : name_(std::move(name)), width_(image.width), height_(image.height), placeholder_(placeholder),
       image_(std::move(image)) {}
 
-Texture::Texture(std::string name, int width, int height, std::shared_future<DecodedPicture> decoding)
+Texture::Texture(std::string name, int width, int height, std::future<DecodedPicture> decoding)
     : name_(std::move(name)), width_(width), height_(height), placeholder_(false), decoding_(std::move(decoding)) {}
 
 bool Texture::decodeFinished() const {

@@ -18,7 +18,7 @@ class Texture {
 public:
     Texture(std::string name, Image image, bool placeholder);
     // A picture of the declared size whose pixels are on their way.
-    Texture(std::string name, int width, int height, std::shared_future<DecodedPicture> decoding);
+    Texture(std::string name, int width, int height, std::future<DecodedPicture> decoding);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -53,7 +53,7 @@ private:
     int height_;
     bool placeholder_;
     Image image_;
-    std::shared_future<DecodedPicture> decoding_;
+    std::future<DecodedPicture> decoding_;
     std::string failure_;
     RenderBackend* backend_ = nullptr;
     TextureId id_ = 0;
