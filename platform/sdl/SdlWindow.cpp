@@ -31,9 +31,6 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Request& request, const Surface
     ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", request.appId.c_str(), 0);
     // The name the sound server shows for the game's sound.
     SDL_SetHint(SDL_HINT_APP_NAME, request.title.c_str());
-    // On X11, EGL makes the window's GL context sooner than GLX, which probes its extensions
-    // through a context of its own first (about 40 ms with Mesa's llvmpipe).
-    SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_FORCE_EGL, "1", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error.reason = SDL_GetError();
         return nullptr;
