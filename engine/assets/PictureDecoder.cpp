@@ -1,6 +1,8 @@
 #include "assets/PictureDecoder.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -38,7 +40,13 @@ unsigned PictureDecoder::workersForThisMachine() {
 std::future<DecodedPicture> PictureDecoder::decode(std::vector<std::uint8_t> bytes) {
     std::packaged_task<DecodedPicture()> job([this, bytes = std::move(bytes)] {
         DecodedPicture result;
-        result.image = codec_.decode(bytes, result.error);
+        try {
+            result.image = codec_.decode(bytes, result.error);
+        } catch (const std::exception& e) {
+            // Out of memory for a large picture: a broken picture, not a broken game.
+            result.image.reset();
+            result.error = std::string("cannot decode it (") + e.what() + ")";
+        }
         return result;
     });
     std::future<DecodedPicture> done = job.get_future();

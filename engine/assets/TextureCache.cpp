@@ -54,8 +54,8 @@ void TextureCache::settle(Texture& texture) {
 void TextureCache::endFrame() {
     ++frames_;
     // Nothing may ever be drawn (a headless run without screenshots): forget what went away.
-    while (!toUpload_.empty() && toUpload_.front().expired())
-        toUpload_.pop_front();
+    if (toUpload_.size() > kMostWaitingUploads)
+        std::erase_if(toUpload_, [](const std::weak_ptr<Texture>& texture) { return texture.expired(); });
     while (!decoding_.empty() && decoding_.front().dueFrame <= frames_) {
         if (const auto texture = decoding_.front().texture.lock())
             settle(*texture);

@@ -47,6 +47,7 @@ public:
     // a new scene's pictures reach the renderer over the frames before it is first shown.
     void uploadAhead(RenderBackend& backend, double seconds);
     static constexpr std::uint64_t kFramesToDecode = 30;
+    static constexpr std::size_t kMostWaitingUploads = 256;
 
 private:
     bool fitsTheLimits(const std::vector<std::uint8_t>& bytes, std::string& reason) const;

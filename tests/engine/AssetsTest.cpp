@@ -391,6 +391,37 @@ TEST_F(BrokenAssets, BrokenSoundsAreReportedOncePerFile) {
 
 namespace {
 
+// A renderer that counts the textures it is given.
+class CountingBackend : public RecordingBackend {
+public:
+    engine::TextureId createTexture(int width, int height, const std::uint8_t* rgba) override {
+        ++uploads;
+        return RecordingBackend::createTexture(width, height, rgba);
+    }
+    int uploads = 0;
+};
+
+// The pictures a scene opens while it waits behind a fade reach the renderer over the frames
+// drawn meanwhile, before anything shows them, so the frame that first shows them does not
+// upload them all at once.
+TEST_F(BrokenAssets, PicturesOpenedAheadReachTheRendererBeforeTheyAreShown) {
+    // Outlives the director, which gives the pictures back to it when it goes.
+    static CountingBackend backend;
+    Director::get().setRenderer(&backend);
+    std::vector<std::shared_ptr<Sprite>> waiting;
+    for (const char* name : {"pics/good.png", "pics/corrupt.png"})
+        waiting.push_back(Sprite::create(name));
+    // Decoded on the workers by now.
+    for (auto& sprite : waiting)
+        sprite->getTexture()->isPlaceholder();
+    const int before = backend.uploads;
+    Director::get().drawFrame(); // none of them is in the scene
+    EXPECT_EQ(backend.uploads - before, 1)
+        << "the decoded picture, not the broken one (its placeholder comes when drawn)";
+    Director::get().drawFrame();
+    EXPECT_EQ(backend.uploads - before, 1) << "once";
+}
+
 // A renderer that cannot make textures wider than 100 pixels.
 class NarrowBackend : public RecordingBackend {
 public:
