@@ -132,6 +132,8 @@ bool GameSession::overTime() const {
 
 int GameSession::finish() {
     auto& director = engine::Director::get();
+    // A broken picture opened in the last frames is still reported.
+    director.textureCache().settleAll();
     const ProgressValues progress = readProgress();
     engine::Scene* scene = director.getRunningScene();
     director.trace().write(engine::TraceEvent("end")

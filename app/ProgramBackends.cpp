@@ -20,14 +20,10 @@ std::unique_ptr<ProgramBackends> ProgramBackends::open(bool headless, const plat
     return backends;
 }
 
-bool ProgramBackends::openHeadless(std::string& message) {
-    std::string error;
-    canvas_ = platform::SoftwareCanvas::create(kWindowWidth, kWindowHeight, error);
-    if (!canvas_) {
-        message = "quillmere: cannot make the offscreen frame: " + error;
-        return false;
-    }
-    renderer_ = std::make_unique<platform::SdlRenderBackend>(canvas_->renderer());
+bool ProgramBackends::openHeadless(std::string&) {
+    // The GL driver starts only when a screenshot is drawn.
+    offscreen_ = std::make_unique<platform::OffscreenRenderBackend>(kWindowWidth, kWindowHeight);
+    renderer_ = offscreen_.get();
     return true;
 }
 
@@ -45,9 +41,30 @@ bool ProgramBackends::openWindow(const platform::WindowPlacement& placement, con
                                         "). Is there a display? Run with --headless to play without one.";
         return false;
     }
-    audio_ = std::make_unique<platform::SdlMixerAudio>();
-    if (!audio_->isOpen())
-        std::cerr << "quillmere: no audio device (" << audio_->error() << "); playing silent\n";
-    renderer_ = std::make_unique<platform::SdlRenderBackend>(window_->renderer());
+    // The device opens while the window's renderer starts and the first frame is drawn.
+    audio_ = std::make_unique<platform::SdlMixerAudio>([](const std::string& reason) {
+        std::cerr << "quillmere: no audio device (" << reason << "); playing silent\n";
+    });
+    return openWindowRenderer(message);
+}
+
+bool ProgramBackends::openWindowRenderer(std::string& message) {
+    std::string error;
+    glContext_ = platform::SdlGlContext::forWindow(window_->window(), true, error);
+    if (glContext_)
+        gl_ = platform::GlRenderBackend::create(*glContext_, error);
+    if (gl_) {
+        renderer_ = gl_.get();
+        return true;
+    }
+    glContext_.reset();
+    std::cerr << "quillmere: no OpenGL in the window (" << error << "); drawing with SDL's renderer\n";
+    SDL_Renderer* sdlRenderer = window_->makeRenderer(error);
+    if (!sdlRenderer) {
+        message = "quillmere: cannot draw in the window (" + error + ")";
+        return false;
+    }
+    software_ = std::make_unique<platform::SdlRenderBackend>(sdlRenderer);
+    renderer_ = software_.get();
     return true;
 }

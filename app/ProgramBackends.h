@@ -1,5 +1,8 @@
 #pragma once
 
+#include "gl/GlRenderBackend.h"
+#include "sdl/OffscreenRenderBackend.h"
+#include "sdl/SdlGlContext.h"
 #include "sdl/SdlImageCodec.h"
 #include "sdl/SdlMixerAudio.h"
 #include "sdl/SdlRenderBackend.h"
@@ -9,8 +12,9 @@
 #include <string>
 
 // What draws, sounds and reads pictures in one run of the program, and the one place that
-// chooses them: headless, an offscreen frame in memory and no sound device; otherwise the
-// window and the sound device (silent when there is none).
+// chooses them: headless, the GL renderer on an offscreen context opened for the first
+// screenshot, and no sound device; otherwise the window with the GL renderer on its context and
+// the sound device (silent when there is none). SDL's renderer draws where GL cannot.
 class ProgramBackends {
 public:
     // The backends of a run, or nothing with the line to print; the window opens where it was
@@ -21,21 +25,25 @@ public:
     engine::RenderBackend& renderer() { return *renderer_; }
     engine::ImageCodec& images() { return codec_; }
     // Nothing when the run is silent.
-    engine::AudioBackend* audio() { return audio_ && audio_->isOpen() ? audio_.get() : nullptr; }
+    engine::AudioBackend* audio() { return audio_ && !audio_->failed() ? audio_.get() : nullptr; }
     // The window; nothing headless.
     platform::SdlWindow* window() { return window_.get(); }
     // The sound device's mixer; nothing headless or when there is no sound device.
-    platform::SdlMixerAudio* mixer() { return audio_ && audio_->isOpen() ? audio_.get() : nullptr; }
+    platform::SdlMixerAudio* mixer() { return audio_ && !audio_->failed() ? audio_.get() : nullptr; }
 
 private:
     ProgramBackends() = default;
     bool openHeadless(std::string& message);
     bool openWindow(const platform::WindowPlacement& placement, const engine::Image* icon, std::string& message);
+    bool openWindowRenderer(std::string& message);
 
-    // Destroyed in reverse: the renderer's pictures go before the surface it draws on.
+    // Destroyed in reverse: the renderer's pictures go before the context and the window.
     platform::SdlImageCodec codec_;
     std::unique_ptr<platform::SdlWindow> window_;
-    std::unique_ptr<platform::SoftwareCanvas> canvas_;
     std::unique_ptr<platform::SdlMixerAudio> audio_;
-    std::unique_ptr<platform::SdlRenderBackend> renderer_;
+    std::unique_ptr<platform::SdlGlContext> glContext_;
+    std::unique_ptr<platform::GlRenderBackend> gl_;
+    std::unique_ptr<platform::SdlRenderBackend> software_;
+    std::unique_ptr<platform::OffscreenRenderBackend> offscreen_;
+    engine::RenderBackend* renderer_ = nullptr;
 };

@@ -13,12 +13,14 @@ struct Image {
     std::vector<std::uint8_t> rgba; // straight alpha, rows top to bottom
 };
 
-// Decodes and encodes picture files; the platform provides it (SDL_image).
+// Decodes and encodes picture files; the platform provides it (libpng and SDL_image).
 class ImageCodec {
 public:
     virtual ~ImageCodec() = default;
     virtual std::optional<Image> decode(const std::vector<std::uint8_t>& bytes, std::string& error) = 0;
     virtual bool writePng(const Image& image, const std::string& path, std::string& error) = 0;
+    // Whether decode() may run on several threads at once.
+    virtual bool decodesInParallel() const { return false; }
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "director/Director.h"
 
+#include <chrono>
 #include <string>
 
 namespace engine {
@@ -10,12 +11,36 @@ Texture::Texture(std::string name, Image image, bool placeholder)
     : name_(std::move(name)), width_(image.width), height_(image.height), placeholder_(placeholder),
       image_(std::move(image)) {}
 
+Texture::Texture(std::string name, int width, int height, std::future<DecodedPicture> decoding)
+    : name_(std::move(name)), width_(width), height_(height), placeholder_(false), decoding_(std::move(decoding)) {}
+
+bool Texture::decodeFinished() const {
+    return !decoding_.valid() || decoding_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+void Texture::settle() {
+    if (!decoding_.valid())
+        return;
+    DecodedPicture decoded = decoding_.get();
+    decoding_ = {};
+    if (decoded.image && decoded.image->width == width_ && decoded.image->height == height_) {
+        image_ = std::move(*decoded.image);
+        return;
+    }
+    failure_ = decoded.image ? "its pixels do not match the size its header declares" : decoded.error;
+    if (failure_.empty())
+        failure_ = "empty picture";
+    placeholder_ = true;
+    image_ = placeholderImage();
+}
+
 Texture::~Texture() {
     if (backend_ && id_)
         backend_->destroyTexture(id_);
 }
 
 TextureId Texture::handle(RenderBackend& backend) {
+    settle();
     if (backend_ != &backend) {
         if (backend_ && id_)
             backend_->destroyTexture(id_);

@@ -1,18 +1,24 @@
 #pragma once
 
 #include "assets/Image.h"
+#include "assets/PictureDecoder.h"
 #include "render/RenderBackend.h"
 
+#include <future>
 #include <memory>
 #include <string>
 
 namespace engine {
 
 // A picture: its pixels until they are first drawn, then the backend's copy. A picture that
-// could not be loaded is a placeholder (a bright checkerboard) under the name asked for.
+// could not be loaded is a placeholder (a bright checkerboard) under the name asked for. A
+// picture may still be decoding on a worker thread: its size is known from the file's header,
+// and its pixels are waited for where they are needed.
 class Texture {
 public:
     Texture(std::string name, Image image, bool placeholder);
+    // A picture of the declared size whose pixels are on their way.
+    Texture(std::string name, int width, int height, std::future<DecodedPicture> decoding);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -20,7 +26,21 @@ public:
     const std::string& name() const { return name_; }
     int width() const { return width_; }
     int height() const { return height_; }
-    bool isPlaceholder() const { return placeholder_; }
+    // Waits for the decode under way, if any.
+    bool isPlaceholder() {
+        settle();
+        return placeholder_;
+    }
+    // Without waiting: the picture is already known to be missing or broken.
+    bool isKnownPlaceholder() const { return placeholder_; }
+    bool isDecoding() const { return decoding_.valid(); }
+    // The decode has ended (or there was none): settle() would not wait.
+    bool decodeFinished() const;
+    // Takes the decoded pixels, waiting for them if need be; a file that turned out broken
+    // becomes the placeholder over the declared size. The texture cache logs why.
+    void settle();
+    // Why the decode failed; empty when it did not (or has not yet).
+    const std::string& decodeFailure() const { return failure_; }
 
     // The backend texture, uploaded on first use.
     TextureId handle(RenderBackend& backend);
@@ -33,6 +53,8 @@ private:
     int height_;
     bool placeholder_;
     Image image_;
+    std::future<DecodedPicture> decoding_;
+    std::string failure_;
     RenderBackend* backend_ = nullptr;
     TextureId id_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "assets/Image.h"
 #include "assets/PngHeader.h"
 
+#include <chrono>
 #include <string>
 
 namespace engine {
@@ -29,6 +30,59 @@ bool TextureCache::fitsTheLimits(const std::vector<std::uint8_t>& bytes, std::st
     return true;
 }
 
+std::shared_ptr<Texture> TextureCache::startDecoding(const std::string& name, std::vector<std::uint8_t>& bytes) {
+    if (!codec_ || !codec_->decodesInParallel())
+        return nullptr;
+    const auto size = pngSize(bytes);
+    if (!size || size->first == 0 || size->second == 0)
+        return nullptr;
+    if (!decoder_)
+        decoder_ = std::make_unique<PictureDecoder>(*codec_, PictureDecoder::workersForThisMachine());
+    auto texture = std::make_shared<Texture>(name, static_cast<int>(size->first), static_cast<int>(size->second),
+                                             decoder_->decode(std::move(bytes)));
+    decoding_.push_back({texture, frames_ + kFramesToDecode});
+    toUpload_.push_back(texture);
+    return texture;
+}
+
+void TextureCache::settle(Texture& texture) {
+    texture.settle();
+    if (!texture.decodeFailure().empty() && log_)
+        log_("cannot load picture \"" + texture.name() + "\": " + texture.decodeFailure() + "; drawing a placeholder");
+}
+
+void TextureCache::endFrame() {
+    ++frames_;
+    // Nothing may ever be drawn (a headless run without screenshots): forget what went away.
+    if (toUpload_.size() > kMostWaitingUploads)
+        std::erase_if(toUpload_, [](const std::weak_ptr<Texture>& texture) { return texture.expired(); });
+    while (!decoding_.empty() && decoding_.front().dueFrame <= frames_) {
+        if (const auto texture = decoding_.front().texture.lock())
+            settle(*texture);
+        decoding_.pop_front();
+    }
+}
+
+void TextureCache::settleAll() {
+    for (const Decoding& waiting : decoding_)
+        if (const auto texture = waiting.texture.lock())
+            settle(*texture);
+    decoding_.clear();
+}
+
+void TextureCache::uploadAhead(RenderBackend& backend, double seconds) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto budget = std::chrono::duration<double>(seconds);
+    while (!toUpload_.empty() && std::chrono::steady_clock::now() - start < budget) {
+        const auto texture = toUpload_.front().lock();
+        if (texture && !texture->decodeFinished())
+            break; // pictures are uploaded in the order they were opened
+        toUpload_.pop_front();
+        if (texture)
+            texture->handle(backend);
+    }
+}
+
 std::shared_ptr<Texture> TextureCache::load(const std::string& name) {
     if (auto found = textures_.find(name); found != textures_.end())
         return found->second;
@@ -37,6 +91,10 @@ std::shared_ptr<Texture> TextureCache::load(const std::string& name) {
     std::string reason;
     std::optional<Image> image;
     if (paths_.read(name, bytes, reason) && fitsTheLimits(bytes, reason)) {
+        if (auto decoding = startDecoding(name, bytes)) {
+            textures_.emplace(name, decoding);
+            return decoding;
+        }
         if (codec_)
             image = codec_->decode(bytes, reason);
         else

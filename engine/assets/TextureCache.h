@@ -1,8 +1,10 @@
 #pragma once
 
+#include "assets/PictureDecoder.h"
 #include "assets/Texture.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +18,12 @@ class ImageCodec;
 
 // Pictures by name. A picture is read and decoded once; a missing or broken one logs a line
 // naming it and becomes a placeholder. purge() drops every picture no node uses.
+//
+// Where the decoder allows it, PNG files are decoded on worker threads: the picture is made at
+// once with its header's size, and its pixels are waited for where they are first needed
+// (drawing, or a question the game asks). Whatever happens meanwhile, each decode is settled,
+// and a broken file's line logged, at the end of the kFramesToDecode-th frame after the one
+// that opened it, so the log is the same whether or not, or when, anything was drawn.
 class TextureCache {
 public:
     using LogFunction = std::function<void(const std::string&)>;
@@ -31,15 +39,35 @@ public:
     std::size_t size() const { return textures_.size(); }
     void purge();
     void clear() { textures_.clear(); }
+    // The end of a frame: settles the decodes due now.
+    void endFrame();
+    // Settles every decode under way (the end of a run).
+    void settleAll();
+    // Before drawing: uploads pictures whose decode has ended, for at most this long, so that
+    // a new scene's pictures reach the renderer over the frames before it is first shown.
+    void uploadAhead(RenderBackend& backend, double seconds);
+    static constexpr std::uint64_t kFramesToDecode = 30;
+    static constexpr std::size_t kMostWaitingUploads = 256;
 
 private:
     bool fitsTheLimits(const std::vector<std::uint8_t>& bytes, std::string& reason) const;
+    // A picture decoding on a worker, or nothing where the file is decoded here and now.
+    std::shared_ptr<Texture> startDecoding(const std::string& name, std::vector<std::uint8_t>& bytes);
 
     const AssetPaths& paths_;
     ImageCodec* codec_;
     LogFunction log_;
     int maxSide_ = 0;
     std::map<std::string, std::shared_ptr<Texture>> textures_;
+    std::unique_ptr<PictureDecoder> decoder_;
+    struct Decoding {
+        std::weak_ptr<Texture> texture;
+        std::uint64_t dueFrame;
+    };
+    void settle(Texture& texture);
+    std::uint64_t frames_ = 0;
+    std::deque<Decoding> decoding_;
+    std::deque<std::weak_ptr<Texture>> toUpload_;
 };
 
 } // namespace engine

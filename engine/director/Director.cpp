@@ -230,6 +230,7 @@ void Director::runFrame() {
     actions_.update(interval_);
     if (transition_ && transitionStartFrame_ < frame_ && transition_->advance(interval_))
         finishTransition();
+    textures_.endFrame();
     for (auto& hook : hooks_)
         hook();
 }
@@ -243,6 +244,7 @@ void Director::drawFrame() {
     backend->outputSize(width, height);
     if (width <= 0 || height <= 0)
         return;
+    textures_.uploadAhead(*backend, kUploadAheadSeconds);
     backend->setTarget(0);
     backend->clear({0, 0, 0, 255});
     // Exact fit: each axis of the design area stretched to the output, y flipped.

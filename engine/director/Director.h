@@ -136,6 +136,9 @@ public:
     void setLogToStderr(bool enabled) { logToStderr_ = enabled; }
 
 private:
+    // Each drawn frame may spend this long sending new pictures to the renderer ahead of use.
+    static constexpr double kUploadAheadSeconds = 0.004;
+
     Director(const Services& services, const std::string& assetRoot);
     void deliverInput();
     void finishTransition();

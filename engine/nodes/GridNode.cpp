@@ -55,6 +55,7 @@ void GridNode::releaseTarget() {
         backend_->destroyTexture(target_);
     backend_ = nullptr;
     target_ = 0;
+    drawnPass_.reset();
     targetWidth_ = targetHeight_ = 0;
 }
 
@@ -108,12 +109,17 @@ void GridNode::draw(DrawContext& context, const Affine& world) {
     auto pass = std::make_shared<DrawContext>(backend, view, target_, context.white());
     SceneRenderer::walkChildren(*this, *pass, world);
 
-    const TextureId target = target_;
-    context.addCustom([pass, target, &backend]() {
-        backend.setTarget(target);
-        backend.clear({0, 0, 0, 0});
-        pass->execute();
-    });
+    // Still pictures under a wave draw the same pass frame after frame: the target keeps it.
+    const std::optional<std::uint64_t> fingerprint = pass->fingerprint();
+    if (!fingerprint || fingerprint != drawnPass_) {
+        drawnPass_ = fingerprint;
+        const TextureId target = target_;
+        context.addCustom([pass, target, &backend]() {
+            backend.setTarget(target);
+            backend.clear({0, 0, 0, 0});
+            pass->execute();
+        });
+    }
 
     // The mesh, in design points, showing the offscreen picture.
     const int gw = gridWidth_;

@@ -3,6 +3,9 @@
 #include "nodes/Node.h"
 #include "render/RenderBackend.h"
 
+#include <cstdint>
+#include <optional>
+
 namespace engine {
 
 class RenderBackend;
@@ -41,6 +44,8 @@ private:
     float phase_ = 0;
     RenderBackend* backend_ = nullptr;
     TextureId target_ = 0;
+    // What the target holds: the fingerprint of the pass last drawn into it.
+    std::optional<std::uint64_t> drawnPass_;
     int targetWidth_ = 0;
     int targetHeight_ = 0;
 };

@@ -18,9 +18,9 @@ std::shared_ptr<Sprite> Sprite::create(const std::string& file, const Rect& rect
     auto sprite = std::shared_ptr<Sprite>(new Sprite());
     auto texture = Director::get().textureCache().load(file);
     // A placeholder keeps its own size: the rectangle of a picture that is not there means nothing.
-    sprite->setSpriteFrame(texture, texture->isPlaceholder() ? Rect(0, 0, static_cast<float>(texture->width()),
-                                                                    static_cast<float>(texture->height()))
-                                                             : rect);
+    sprite->setSpriteFrame(texture, texture->isKnownPlaceholder() ? Rect(0, 0, static_cast<float>(texture->width()),
+                                                                         static_cast<float>(texture->height()))
+                                                                  : rect);
     return sprite;
 }
 

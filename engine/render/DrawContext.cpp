@@ -82,6 +82,49 @@ void DrawContext::flushBatch(TextureId texture, BlendMode blend) {
     batchIndices_.clear();
 }
 
+namespace {
+
+// FNV-1a, over the bytes of each value in turn.
+class Fingerprint {
+public:
+    template <typename T>
+    void add(const T& value) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+        for (std::size_t i = 0; i < sizeof(T); ++i)
+            hash_ = (hash_ ^ bytes[i]) * 1099511628211ull;
+    }
+    std::uint64_t value() const { return hash_; }
+
+private:
+    std::uint64_t hash_ = 14695981039346656037ull;
+};
+
+} // namespace
+
+std::optional<std::uint64_t> DrawContext::fingerprint() const {
+    if (!customs_.empty())
+        return std::nullopt;
+    Fingerprint print;
+    for (const Command& c : commands_) {
+        print.add(c.texture);
+        print.add(c.blend);
+        for (int i = 0; i < c.vertexCount; ++i) {
+            const Vertex& v = vertices_[static_cast<std::size_t>(c.firstVertex + i)];
+            print.add(v.x);
+            print.add(v.y);
+            print.add(v.u);
+            print.add(v.v);
+            print.add(v.color.r);
+            print.add(v.color.g);
+            print.add(v.color.b);
+            print.add(v.color.a);
+        }
+        for (int i = 0; i < c.indexCount; ++i)
+            print.add(indices_[static_cast<std::size_t>(c.firstIndex + i)]);
+    }
+    return print.value();
+}
+
 void DrawContext::execute() {
     TextureId batchTexture = 0;
     BlendMode batchBlend = BlendMode::Alpha;

@@ -3,7 +3,9 @@
 #include "math/Geometry.h"
 #include "render/RenderBackend.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -39,6 +41,9 @@ public:
 
     void execute();
     std::size_t commandCount() const { return commands_.size(); }
+    // What the pass draws, as one number: equal for passes that draw the same triangles with the
+    // same textures and blends. Nothing for a pass with arbitrary backend work in it.
+    std::optional<std::uint64_t> fingerprint() const;
 
 private:
     struct Command {

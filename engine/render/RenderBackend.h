@@ -19,8 +19,9 @@ using TextureId = std::uint32_t; // 0: none
 // Premultiplied is for pictures drawn offscreen (their colours already carry their alpha).
 enum class BlendMode { Alpha, Additive, Premultiplied };
 
-// What the engine needs from a drawing backend. The window and headless backends implement it
-// on SDL_Renderer; tests may implement it to record what is drawn.
+// What the engine needs from a drawing backend. The window and headless runs implement it on
+// OpenGL ES 2.0 (platform/gl), with SDL_Renderer as the fallback where no GL context can be
+// made; tests may implement it to record what is drawn.
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
@@ -41,6 +42,8 @@ public:
     virtual bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) = 0;
     // The widest and tallest texture the backend can make, or 0 when it has no known limit.
     virtual int maxTextureSize() const { return 0; }
+    // Waits until everything drawn so far has reached the output (benchmarks time whole frames).
+    virtual void finish() {}
 };
 
 } // namespace engine

@@ -1,21 +1,49 @@
 #include "sdl/SdlImageCodec.h"
 
+#include "assets/PngHeader.h"
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <png.h>
 
 #include <cstring>
 
 namespace platform {
 
-SdlImageCodec::SdlImageCodec() { IMG_Init(IMG_INIT_PNG); }
+namespace {
 
-SdlImageCodec::~SdlImageCodec() { IMG_Quit(); }
+// More than this is refused before decoding (the texture cache refuses such files earlier).
+constexpr std::uint64_t kMostPixels = 64ull * 1024 * 1024;
 
-std::optional<engine::Image> SdlImageCodec::decode(const std::vector<std::uint8_t>& bytes, std::string& error) {
-    if (bytes.empty()) {
-        error = "empty file";
+// PNG straight into RGBA rows through libpng's simplified interface: one pass, no
+// intermediate surface, and no state shared between calls, so pictures decode in parallel.
+std::optional<engine::Image> decodePng(const std::vector<std::uint8_t>& bytes, std::string& error) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
+        error = std::string("not a readable picture (") + png.message + ")";
+        png_image_free(&png);
         return std::nullopt;
     }
+    if (static_cast<std::uint64_t>(png.width) * png.height > kMostPixels) {
+        error = "too many pixels (" + std::to_string(png.width) + " x " + std::to_string(png.height) + ")";
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    png.format = PNG_FORMAT_RGBA;
+    engine::Image image;
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.rgba.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) {
+        error = std::string("not a readable picture (") + png.message + ")";
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    return image;
+}
+
+std::optional<engine::Image> decodeOther(const std::vector<std::uint8_t>& bytes, std::string& error) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!loaded) {
@@ -42,19 +70,41 @@ std::optional<engine::Image> SdlImageCodec::decode(const std::vector<std::uint8_
     return image;
 }
 
+} // namespace
+
+SdlImageCodec::SdlImageCodec() { IMG_Init(IMG_INIT_PNG); }
+
+SdlImageCodec::~SdlImageCodec() { IMG_Quit(); }
+
+std::optional<engine::Image> SdlImageCodec::decode(const std::vector<std::uint8_t>& bytes, std::string& error) {
+    if (bytes.empty()) {
+        error = "empty file";
+        return std::nullopt;
+    }
+    if (engine::pngSize(bytes))
+        return decodePng(bytes, error);
+    return decodeOther(bytes, error);
+}
+
 bool SdlImageCodec::writePng(const engine::Image& image, const std::string& path, std::string& error) {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width, image.height, 32,
-                                           image.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        error = SDL_GetError();
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
+        error = "no picture to write";
         return false;
     }
-    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!ok)
-        error = IMG_GetError();
-    SDL_FreeSurface(surface);
-    return ok;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGBA;
+    // Screenshots are written while the game waits: speed over size.
+    png.flags = PNG_IMAGE_FLAG_FAST;
+    if (!png_image_write_to_file(&png, path.c_str(), 0, image.rgba.data(), 0, nullptr)) {
+        error = png.message;
+        png_image_free(&png);
+        return false;
+    }
+    return true;
 }
 
 } // namespace platform

@@ -4,13 +4,15 @@
 
 namespace platform {
 
-// PNG (and the other formats SDL_image reads) to RGBA pixels, and RGBA pixels to PNG.
+// PNG (through libpng; the other formats SDL_image reads through it) to RGBA pixels, and RGBA
+// pixels to PNG. Safe to call from several threads at once.
 class SdlImageCodec : public engine::ImageCodec {
 public:
     SdlImageCodec();
     ~SdlImageCodec() override;
     std::optional<engine::Image> decode(const std::vector<std::uint8_t>& bytes, std::string& error) override;
     bool writePng(const engine::Image& image, const std::string& path, std::string& error) override;
+    bool decodesInParallel() const override { return true; }
 };
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iostream>
 
 namespace platform {
 
@@ -27,46 +28,57 @@ void channelFinished(int channel) {
 
 } // namespace
 
-SdlMixerAudio::SdlMixerAudio() {
+SdlMixerAudio::SdlMixerAudio(std::function<void(const std::string&)> onFailure, std::function<void()> beforeOpening)
+    : onFailure_(std::move(onFailure)) {
+    // Started once every member is there: the opener plays what was queued.
+    opener_ = std::thread([this, beforeOpening = std::move(beforeOpening)] {
+        if (beforeOpening)
+            beforeOpening();
+        openDevice();
+    });
+}
+
+void SdlMixerAudio::openDevice() {
+    std::string error;
+    bool opened = false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error_ = SDL_GetError();
-        return;
-    }
-    Mix_Init(MIX_INIT_MP3);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        error_ = Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
-    }
-    Mix_AllocateChannels(kChannels);
-    Mix_ChannelFinished(channelFinished);
-    Mix_SetPostMix(&SdlMixerAudio::silenceWhenMuted, this);
-    open_ = true;
-}
-
-void SdlMixerAudio::silenceWhenMuted(void* self, std::uint8_t* stream, int length) {
-    // The output is signed 16-bit, whose silence is all zero bytes.
-    if (static_cast<SdlMixerAudio*>(self)->muted_.load() && length > 0)
-        SDL_memset(stream, 0, static_cast<std::size_t>(length));
-}
-
-void SdlMixerAudio::setPaused(bool paused) {
-    if (paused == paused_)
-        return;
-    paused_ = paused;
-    if (!open_)
-        return;
-    if (paused) {
-        Mix_Pause(-1);
-        Mix_PauseMusic();
+        error = SDL_GetError();
     } else {
-        Mix_Resume(-1);
-        Mix_ResumeMusic();
+        Mix_Init(MIX_INIT_MP3);
+        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            error = Mix_GetError();
+            Mix_Quit();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        } else {
+            Mix_AllocateChannels(kChannels);
+            Mix_ChannelFinished(channelFinished);
+            Mix_SetPostMix(&SdlMixerAudio::silenceWhenMuted, this);
+            opened = true;
+        }
     }
+    std::lock_guard lock(mutex_);
+    if (opened) {
+        // In the order the game asked, before anything asked from now on.
+        for (auto& call : queue_)
+            call();
+        state_ = State::Open;
+    } else {
+        error_ = error;
+        state_ = State::Failed;
+        if (onFailure_)
+            onFailure_(error);
+    }
+    queue_.clear();
+}
+
+bool SdlMixerAudio::waitUntilOpen() {
+    if (opener_.joinable())
+        opener_.join();
+    return state_.load() == State::Open;
 }
 
 SdlMixerAudio::~SdlMixerAudio() {
-    if (!open_)
+    if (!waitUntilOpen())
         return;
     Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
@@ -80,9 +92,58 @@ SdlMixerAudio::~SdlMixerAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool SdlMixerAudio::playMusic(const std::filesystem::path& file, bool loop, std::string& error) {
-    if (!open_)
+bool SdlMixerAudio::openNow(std::function<void()> later) {
+    if (state_.load() == State::Open)
         return true;
+    std::lock_guard lock(mutex_);
+    if (state_.load() == State::Opening)
+        queue_.push_back(std::move(later));
+    return state_.load() == State::Open;
+}
+
+void SdlMixerAudio::silenceWhenMuted(void* self, std::uint8_t* stream, int length) {
+    // The output is signed 16-bit, whose silence is all zero bytes.
+    if (static_cast<SdlMixerAudio*>(self)->muted_.load() && length > 0)
+        SDL_memset(stream, 0, static_cast<std::size_t>(length));
+}
+
+void SdlMixerAudio::setPaused(bool paused) {
+    if (paused == paused_.load())
+        return;
+    paused_.store(paused);
+    if (openNow([this, paused] { applyPause(paused); }))
+        applyPause(paused);
+}
+
+void SdlMixerAudio::applyPause(bool paused) {
+    if (paused) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    } else {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
+}
+
+namespace {
+
+void reportLater(const std::string& what, const std::filesystem::path& file, const std::string& error) {
+    std::cerr << "quillmere: cannot play " << what << " \"" << file.string() << "\": " << error << "\n";
+}
+
+} // namespace
+
+bool SdlMixerAudio::playMusic(const std::filesystem::path& file, bool loop, std::string& error) {
+    if (!openNow([this, file, loop] {
+            std::string late;
+            if (!playMusicNow(file, loop, late))
+                reportLater("music", file, late);
+        }))
+        return true;
+    return playMusicNow(file, loop, error);
+}
+
+bool SdlMixerAudio::playMusicNow(const std::filesystem::path& file, bool loop, std::string& error) {
     Mix_HaltMusic();
     if (music_)
         Mix_FreeMusic(music_);
@@ -92,13 +153,13 @@ bool SdlMixerAudio::playMusic(const std::filesystem::path& file, bool loop, std:
         return false;
     }
     Mix_PlayMusic(music_, loop ? -1 : 1);
-    if (paused_)
+    if (paused_.load())
         Mix_PauseMusic();
     return true;
 }
 
 void SdlMixerAudio::stopMusic() {
-    if (open_)
+    if (openNow([] { Mix_HaltMusic(); }))
         Mix_HaltMusic();
 }
 
@@ -118,15 +179,24 @@ Mix_Chunk* SdlMixerAudio::chunk(const std::filesystem::path& file, std::string& 
 
 bool SdlMixerAudio::playEffect(unsigned id, const std::filesystem::path& file, bool loop, float, float pan, float gain,
                                std::string& error) {
-    if (!open_)
+    if (!openNow([this, id, file, loop, pan, gain] {
+            std::string late;
+            if (!playEffectNow(id, file, loop, pan, gain, late))
+                reportLater("sound", file, late);
+        }))
         return true;
+    return playEffectNow(id, file, loop, pan, gain, error);
+}
+
+bool SdlMixerAudio::playEffectNow(unsigned id, const std::filesystem::path& file, bool loop, float pan, float gain,
+                                  std::string& error) {
     Mix_Chunk* c = chunk(file, error);
     if (!c)
         return false;
     const int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
     if (channel < 0 || channel >= kChannels)
         return true; // every channel busy: this one is not heard, the file is fine
-    if (paused_)
+    if (paused_.load())
         Mix_Pause(channel);
     channelIds()[static_cast<std::size_t>(channel)].store(id);
     Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
@@ -138,15 +208,18 @@ bool SdlMixerAudio::playEffect(unsigned id, const std::filesystem::path& file, b
 }
 
 void SdlMixerAudio::stopEffect(unsigned id) {
-    if (!open_ || id == 0)
-        return;
+    if (id != 0 && openNow([this, id] { stopEffectNow(id); }))
+        stopEffectNow(id);
+}
+
+void SdlMixerAudio::stopEffectNow(unsigned id) {
     for (int channel = 0; channel < kChannels; ++channel)
         if (channelIds()[static_cast<std::size_t>(channel)].load() == id)
             Mix_HaltChannel(channel);
 }
 
 void SdlMixerAudio::stopAllEffects() {
-    if (open_)
+    if (openNow([] { Mix_HaltChannel(-1); }))
         Mix_HaltChannel(-1);
 }
 

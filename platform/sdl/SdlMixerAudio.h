@@ -4,9 +4,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct Mix_Chunk;
@@ -14,19 +17,29 @@ typedef struct _Mix_Music Mix_Music;
 
 namespace platform {
 
-// Plays music and effects through SDL_mixer. If no audio device opens, it stays silent and
-// says so once; the game goes on. The platform can pause the whole output (the app is away:
-// every sound holds where it is, and what starts meanwhile waits too) and mute it (the sounds
-// go on unheard); neither changes what the game asked for.
+// Plays music and effects through SDL_mixer. The device opens on a thread of its own, so the
+// first frame need not wait for it; what the game asks for meanwhile waits in order and is
+// done as soon as the device is open (a file found unplayable then is reported on standard
+// error). If no device opens, it stays silent and says so once through onFailure; the game
+// goes on. The platform can pause the whole output (the app is away: every sound holds where
+// it is, and what starts meanwhile waits too) and mute it (the sounds go on unheard); neither
+// changes what the game asked for.
 class SdlMixerAudio : public engine::AudioBackend {
 public:
-    SdlMixerAudio();
+    // beforeOpening runs first on the opening thread (a test holds the device back with it).
+    explicit SdlMixerAudio(std::function<void(const std::string& reason)> onFailure = {},
+                           std::function<void()> beforeOpening = {});
     ~SdlMixerAudio() override;
-    bool isOpen() const { return open_; }
+    // Waits for the device; whether it opened.
+    bool waitUntilOpen();
+    bool isOpen() { return waitUntilOpen(); }
+    // Without waiting: the device could not be opened.
+    bool failed() const { return state_.load() == State::Failed; }
+    // Why it could not (once it has failed).
     const std::string& error() const { return error_; }
 
     void setPaused(bool paused);
-    bool paused() const { return paused_; }
+    bool paused() const { return paused_.load(); }
     void setMuted(bool muted) { muted_.store(muted); }
     bool muted() const { return muted_.load(); }
 
@@ -38,17 +51,31 @@ public:
     void stopAllEffects() override;
 
 private:
+    enum class State { Opening, Open, Failed };
+    void openDevice();
+    // True when the device is open: the caller acts now. Otherwise the call is kept for when
+    // it opens (or dropped where there is none), and the caller has nothing to report.
+    bool openNow(std::function<void()> later);
+    void applyPause(bool paused);
+    bool playMusicNow(const std::filesystem::path& file, bool loop, std::string& error);
+    bool playEffectNow(unsigned id, const std::filesystem::path& file, bool loop, float pan, float gain,
+                       std::string& error);
+    void stopEffectNow(unsigned id);
     Mix_Chunk* chunk(const std::filesystem::path& file, std::string& error);
 
     static void silenceWhenMuted(void* self, std::uint8_t* stream, int length);
 
-    bool open_ = false;
-    bool paused_ = false;
+    std::function<void(const std::string&)> onFailure_;
+    std::atomic<State> state_{State::Opening};
+    std::string error_;
+    std::mutex mutex_; // guards the queue and the hand-over from opening to open
+    std::vector<std::function<void()>> queue_;
+    std::atomic<bool> paused_{false};
     // Read by the mixer's thread.
     std::atomic<bool> muted_{false};
-    std::string error_;
     Mix_Music* music_ = nullptr;
     std::map<std::string, Mix_Chunk*> chunks_;
+    std::thread opener_;
 };
 
 } // namespace platform

@@ -102,6 +102,13 @@ bool SdlRenderBackend::readPixels(std::vector<std::uint8_t>& rgba, int& width, i
     return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) == 0;
 }
 
+void SdlRenderBackend::finish() {
+    // Reading a pixel back waits for everything drawn before it.
+    std::uint8_t pixel[4];
+    const SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_RGBA32, pixel, 4);
+}
+
 int SdlRenderBackend::maxTextureSize() const {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) != 0)

@@ -8,8 +8,8 @@
 
 namespace platform {
 
-// Draws through an SDL_Renderer: the window's (OpenGL where available) or a software renderer
-// on a memory surface for headless screenshots.
+// Draws through an SDL_Renderer: the fallback where no OpenGL context can be made (the window's
+// own SDL renderer, or the software renderer on a memory frame for headless screenshots).
 class SdlRenderBackend : public engine::RenderBackend {
 public:
     explicit SdlRenderBackend(SDL_Renderer* renderer);
@@ -26,6 +26,7 @@ public:
     void present() override;
     bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
     int maxTextureSize() const override;
+    void finish() override;
 
     SDL_Renderer* sdl() const { return renderer_; }
 

@@ -48,7 +48,6 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Request& request, const Surface
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, bits.alpha);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, bits.depth);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, bits.stencil);
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     auto w = std::unique_ptr<SdlWindow>(new SdlWindow());
     const std::vector<ScreenArea> screens = screenAreas();
@@ -78,15 +77,19 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Request& request, const Surface
     const ScreenArea home = screens.empty() ? ScreenArea{0, 0, place.width, place.height} : screens.front();
     w->normal_ = {place.x.value_or(home.x + (home.width - place.width) / 2),
                   place.y.value_or(home.y + (home.height - place.height) / 2), place.width, place.height};
-    w->renderer_ = SDL_CreateRenderer(
-        w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-    if (!w->renderer_)
-        w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_TARGETTEXTURE);
-    if (!w->renderer_) {
-        error.reason = SDL_GetError();
-        return nullptr;
-    }
     return w;
+}
+
+SDL_Renderer* SdlWindow::makeRenderer(std::string& error) {
+    if (renderer_)
+        return renderer_;
+    renderer_ = SDL_CreateRenderer(window_, -1,
+                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_)
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_)
+        error = SDL_GetError();
+    return renderer_;
 }
 
 SdlWindow::~SdlWindow() {

@@ -51,7 +51,9 @@ public:
     static std::unique_ptr<SdlWindow> open(const Request& request, const SurfaceBits& bits, OpenError& error);
     ~SdlWindow();
 
-    SDL_Renderer* renderer() const { return renderer_; }
+    // SDL's own renderer on the window, made on first call: only where the game's GL renderer
+    // cannot run. Nothing, with the reason, when SDL has none either.
+    SDL_Renderer* makeRenderer(std::string& error);
     SDL_Window* window() const { return window_; }
     // Takes the pending window events, queues the input on the director in design points.
     Events poll(engine::Director& director);

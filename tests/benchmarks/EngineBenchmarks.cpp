@@ -6,10 +6,12 @@
 
 #include "actions/Action.h"
 #include "events/EventDispatcher.h"
+#include "gl/GlRenderBackend.h"
 #include "nodes/Button.h"
 #include "nodes/Scene.h"
 #include "nodes/Sprite.h"
 #include "scenes/farm/CowWashScene.h"
+#include "sdl/SdlGlContext.h"
 #include "sdl/SdlImageCodec.h"
 #include "sdl/SdlRenderBackend.h"
 #include "sdl/SdlWindow.h"
@@ -17,7 +19,10 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -100,10 +105,10 @@ void BM_DispatchTouchThroughFiveHundredNodes(benchmark::State& state) {
 }
 BENCHMARK(BM_DispatchTouchThroughFiveHundredNodes)->Unit(benchmark::kMicrosecond);
 
-// A 960 x 640 frame: a background and 300 alpha-blended, turned, half-transparent sprites.
-void drawThreeHundredSprites(benchmark::State& state, SDL_Renderer* renderer) {
+// A 960 x 640 frame: a background and 300 alpha-blended, turned, half-transparent sprites,
+// each frame waited for until it is drawn.
+void drawThreeHundredSprites(benchmark::State& state, RenderBackend& backend) {
     platform::SdlImageCodec codec;
-    platform::SdlRenderBackend backend(renderer);
     Director::Services services;
     services.renderer = &backend;
     services.images = &codec;
@@ -127,11 +132,13 @@ void drawThreeHundredSprites(benchmark::State& state, SDL_Renderer* renderer) {
     for (auto _ : state) {
         director.drawFrame();
         backend.present();
+        backend.finish();
     }
     Director::destroy();
 }
 
-void BM_DrawFrameSoftwareRenderer(benchmark::State& state) {
+// SDL's software renderer: the headless fallback where no GL context can be made.
+void BM_DrawFrameSoftwareFallback(benchmark::State& state) {
     SDL_Init(0);
     std::string error;
     auto canvas = platform::SoftwareCanvas::create(960, 640, error);
@@ -139,48 +146,90 @@ void BM_DrawFrameSoftwareRenderer(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    drawThreeHundredSprites(state, canvas->renderer());
+    platform::SdlRenderBackend backend(canvas->renderer());
+    drawThreeHundredSprites(state, backend);
 }
-BENCHMARK(BM_DrawFrameSoftwareRenderer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawFrameSoftwareFallback)->Unit(benchmark::kMillisecond);
 
-// The window's path: SDL's OpenGL renderer (Mesa's llvmpipe where there is no GPU), drawing
-// into a hidden window of the offscreen video driver.
-class OffscreenOpenGL {
+// The game's GL renderer on an offscreen context (Mesa's llvmpipe where there is no GPU), as
+// headless screenshots draw.
+class OffscreenGl {
 public:
-    OffscreenOpenGL() {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            return;
-        window_ = SDL_CreateWindow("bench", 0, 0, 960, 640, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window_)
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    OffscreenGl() {
+        context_ = platform::SdlGlContext::offscreen(960, 640, error_);
+        if (context_)
+            backend_ = platform::GlRenderBackend::create(*context_, error_);
     }
-    ~OffscreenOpenGL() {
-        if (renderer_)
-            SDL_DestroyRenderer(renderer_);
-        if (window_)
-            SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    OffscreenOpenGL(const OffscreenOpenGL&) = delete;
-    OffscreenOpenGL& operator=(const OffscreenOpenGL&) = delete;
-    SDL_Renderer* renderer() const { return renderer_; }
+    platform::GlRenderBackend* backend() const { return backend_.get(); }
+    const std::string& error() const { return error_; }
 
 private:
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
+    std::string error_;
+    std::unique_ptr<platform::SdlGlContext> context_;
+    std::unique_ptr<platform::GlRenderBackend> backend_;
 };
 
 void BM_DrawFrameOpenGL(benchmark::State& state) {
-    OffscreenOpenGL gl;
-    if (!gl.renderer()) {
-        state.SkipWithError(SDL_GetError());
+    OffscreenGl gl;
+    if (!gl.backend()) {
+        state.SkipWithError(gl.error().c_str());
         return;
     }
-    drawThreeHundredSprites(state, gl.renderer());
+    drawThreeHundredSprites(state, *gl.backend());
 }
 BENCHMARK(BM_DrawFrameOpenGL)->Unit(benchmark::kMillisecond);
+
+// What packing a scene's pictures into one atlas page could save at most: the same 60
+// translucent 96 x 96 quads over a background, each from a picture of its own (the classroom's
+// first 60) or all from one picture, so that only the texture changes between draw calls differ.
+void drawSixtyPictures(benchmark::State& state, bool onePicture) {
+    OffscreenGl gl;
+    if (!gl.backend()) {
+        state.SkipWithError(gl.error().c_str());
+        return;
+    }
+    platform::SdlImageCodec codec;
+    Director::Services services;
+    services.renderer = gl.backend();
+    services.images = &codec;
+    auto& director = Director::create(services, GameHarness::assetDir());
+    director.setLogToStderr(false);
+    auto scene = Scene::create("Bench");
+    director.runWithScene(scene);
+    auto background = Sprite::create("ClassroomScene/bg.png");
+    background->setPosition(480, 320);
+    scene->addChild(background);
+    std::ifstream manifest(GameHarness::assetDir() + "/manifest.txt");
+    std::vector<std::string> names;
+    for (std::string line; std::getline(manifest, line) && names.size() < 60;)
+        if (line.starts_with("ClassroomScene/") && line.ends_with(".png") && line != "ClassroomScene/bg.png")
+            names.push_back(line);
+    for (std::size_t n = 0; n < 60; ++n) {
+        auto s = Sprite::create(onePicture ? names.front() : names[n % names.size()]);
+        const Size size = s->getContentSize();
+        s->setScale(96 / size.width, 96 / size.height);
+        s->setPosition(static_cast<float>(60 + (n % 10) * 90), static_cast<float>(60 + (n / 10) * 90));
+        s->setOpacity(200);
+        scene->addChild(s);
+    }
+    director.drawFrame();
+    gl.backend()->finish();
+    const std::uint64_t callsBefore = gl.backend()->drawCalls();
+    for (auto _ : state) {
+        director.drawFrame();
+        gl.backend()->present();
+        gl.backend()->finish();
+    }
+    state.counters["drawCalls"] = benchmark::Counter(static_cast<double>(gl.backend()->drawCalls() - callsBefore) /
+                                                     static_cast<double>(state.iterations()));
+    Director::destroy();
+}
+
+void BM_SixtyPicturesEachFromItsOwnTexture(benchmark::State& state) { drawSixtyPictures(state, false); }
+BENCHMARK(BM_SixtyPicturesEachFromItsOwnTexture)->Unit(benchmark::kMillisecond);
+
+void BM_SixtyPicturesFromOneTexture(benchmark::State& state) { drawSixtyPictures(state, true); }
+BENCHMARK(BM_SixtyPicturesFromOneTexture)->Unit(benchmark::kMillisecond);
 
 // The title screen, the busiest menu: a whole logic frame, and a whole drawn frame.
 void BM_TitleScreenLogicFrame(benchmark::State& state) {
@@ -192,7 +241,7 @@ void BM_TitleScreenLogicFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TitleScreenLogicFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_TitleScreenDrawSoftware(benchmark::State& state) {
+void BM_TitleScreenDrawnFrame(benchmark::State& state) {
     GameHarness::Options options;
     options.drawing = true;
     GameHarness game(options);
@@ -203,7 +252,7 @@ void BM_TitleScreenDrawSoftware(benchmark::State& state) {
         benchmark::DoNotOptimize(game.pixelAt(0, 0));
     }
 }
-BENCHMARK(BM_TitleScreenDrawSoftware)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleScreenDrawnFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -237,22 +286,25 @@ BENCHMARK(BM_ClassroomLogicFrameAfterFiveThousandMoves)->Unit(benchmark::kMicros
 // `beforeEachFrame` runs ahead of every drawn frame.
 void drawLevelThroughOpenGL(benchmark::State& state, void (*play)(GameHarness&),
                             const std::function<void(GameHarness&)>& beforeEachFrame) {
-    OffscreenOpenGL gl;
-    if (!gl.renderer()) {
-        state.SkipWithError(SDL_GetError());
+    // The renderer outlives the game, whose pictures it holds.
+    OffscreenGl gl;
+    if (!gl.backend()) {
+        state.SkipWithError(gl.error().c_str());
         return;
     }
-    // The backend outlives the game, whose pictures it holds.
-    platform::SdlRenderBackend backend(gl.renderer());
     GameHarness game;
-    game.director().setRenderer(&backend);
+    game.director().setRenderer(gl.backend());
     play(game);
     game.director().drawFrame();
+    const std::uint64_t callsBefore = gl.backend()->drawCalls();
     for (auto _ : state) {
         beforeEachFrame(game);
         game.director().drawFrame();
-        backend.present();
+        gl.backend()->present();
+        gl.backend()->finish();
     }
+    state.counters["drawCalls"] = benchmark::Counter(static_cast<double>(gl.backend()->drawCalls() - callsBefore) /
+                                                     static_cast<double>(state.iterations()));
 }
 
 void BM_ClassroomDrawOpenGL(benchmark::State& state) {

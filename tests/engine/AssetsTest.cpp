@@ -136,6 +136,46 @@ TEST_F(BrokenAssets, MissingOrCorruptPicturesBecomePlaceholdersWithOneLogLine) {
     }
 }
 
+// A file whose header is sound but whose pixels are not (cut short) is found broken only once
+// decoded, on a worker thread. The sprite keeps the size the header declares, and the line is
+// logged at one fixed frame, whether the game asked about the picture at once or not at all.
+TEST_F(BrokenAssets, APictureBrokenPastItsHeaderIsReportedAtOneFixedFrame) {
+    Image wide;
+    wide.width = 40;
+    wide.height = 30;
+    wide.rgba.assign(40 * 30 * 4, 0);
+    for (std::size_t i = 0; i < wide.rgba.size(); i += 4) {
+        wide.rgba[i] = static_cast<std::uint8_t>(i * 7);
+        wide.rgba[i + 3] = 255;
+    }
+    std::string error;
+    ASSERT_TRUE(codec.writePng(wide, (root / "pics/whole.png").string(), error)) << error;
+    std::ifstream in(root / "pics/whole.png", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const bool askedAtOnce : {false, true}) {
+        SCOPED_TRACE(askedAtOnce ? "asked at once" : "never asked");
+        // A file of its own each time: a broken file is reported once in a run.
+        const std::string name = askedAtOnce ? "pics/cut-asked.png" : "pics/cut.png";
+        write(root / name, bytes.substr(0, bytes.size() / 2));
+        const int before = logLines();
+        auto sprite = Sprite::create(name);
+        EXPECT_EQ(sprite->getContentSize(), Size(40, 30));
+        if (askedAtOnce) {
+            EXPECT_TRUE(sprite->getTexture()->isPlaceholder());
+        }
+        std::uint64_t frames = 0;
+        while (logLines() == before && frames < 100) {
+            Director::get().runFrame();
+            ++frames;
+        }
+        EXPECT_EQ(frames, TextureCache::kFramesToDecode);
+        EXPECT_EQ(logLines() - before, 1);
+        EXPECT_NE(logTexts().back().find(name), std::string::npos);
+        EXPECT_TRUE(sprite->getTexture()->isPlaceholder());
+        EXPECT_FALSE(Sprite::create("pics/whole.png")->getTexture()->isPlaceholder()) << "the whole file is fine";
+    }
+}
+
 TEST_F(BrokenAssets, PurgeDropsOnlyPicturesNoNodeUses) {
     auto kept = Sprite::create("pics/good.png");
     { auto dropped = Sprite::create("pics/missing.png"); }
@@ -350,6 +390,37 @@ TEST_F(BrokenAssets, BrokenSoundsAreReportedOncePerFile) {
 } // namespace
 
 namespace {
+
+// A renderer that counts the textures it is given.
+class CountingBackend : public RecordingBackend {
+public:
+    engine::TextureId createTexture(int width, int height, const std::uint8_t* rgba) override {
+        ++uploads;
+        return RecordingBackend::createTexture(width, height, rgba);
+    }
+    int uploads = 0;
+};
+
+// The pictures a scene opens while it waits behind a fade reach the renderer over the frames
+// drawn meanwhile, before anything shows them, so the frame that first shows them does not
+// upload them all at once.
+TEST_F(BrokenAssets, PicturesOpenedAheadReachTheRendererBeforeTheyAreShown) {
+    // Outlives the director, which gives the pictures back to it when it goes.
+    static CountingBackend backend;
+    Director::get().setRenderer(&backend);
+    std::vector<std::shared_ptr<Sprite>> waiting;
+    for (const char* name : {"pics/good.png", "pics/corrupt.png"})
+        waiting.push_back(Sprite::create(name));
+    // Decoded on the workers by now.
+    for (auto& sprite : waiting)
+        sprite->getTexture()->isPlaceholder();
+    const int before = backend.uploads;
+    Director::get().drawFrame(); // none of them is in the scene
+    EXPECT_EQ(backend.uploads - before, 1)
+        << "the decoded picture, not the broken one (its placeholder comes when drawn)";
+    Director::get().drawFrame();
+    EXPECT_EQ(backend.uploads - before, 1) << "once";
+}
 
 // A renderer that cannot make textures wider than 100 pixels.
 class NarrowBackend : public RecordingBackend {

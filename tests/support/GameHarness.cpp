@@ -4,9 +4,8 @@
 #include "app/SceneRegistry.h"
 #include "automation/Dump.h"
 #include "scenes/FrameTestScenes.h"
+#include "sdl/OffscreenRenderBackend.h"
 #include "sdl/SdlImageCodec.h"
-#include "sdl/SdlRenderBackend.h"
-#include "sdl/SdlWindow.h"
 
 #include <SDL2/SDL.h>
 
@@ -39,11 +38,7 @@ GameHarness::GameHarness(const Options& options) : options_(options) {
     services.images = codec_.get();
     services.host = &host_;
     if (options.drawing) {
-        std::string error;
-        canvas_ = platform::SoftwareCanvas::create(960, 640, error);
-        if (!canvas_)
-            throw std::runtime_error("no software canvas: " + error);
-        backend_ = std::make_unique<platform::SdlRenderBackend>(canvas_->renderer());
+        backend_ = std::make_unique<platform::OffscreenRenderBackend>(960, 640);
         services.renderer = backend_.get();
     }
     auto& director = engine::Director::create(services, assetDir());
@@ -61,7 +56,6 @@ GameHarness::GameHarness(const Options& options) : options_(options) {
 GameHarness::~GameHarness() {
     engine::Director::destroy();
     backend_.reset();
-    canvas_.reset();
     codec_.reset();
 }
 

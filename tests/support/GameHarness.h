@@ -16,12 +16,11 @@
 
 namespace platform {
 class SdlImageCodec;
-class SoftwareCanvas;
-class SdlRenderBackend;
+class OffscreenRenderBackend;
 } // namespace platform
 
 // Runs the game in the test process: a fresh director on the generated assets, the recording
-// host, the trace collected in memory, optionally a software-drawn frame. Input goes through
+// host, the trace collected in memory, optionally a drawn frame (the headless program's renderer). Input goes through
 // the same queue the program's scripts use.
 class GameHarness {
 public:
@@ -85,6 +84,5 @@ private:
     host::RecordingHost host_;
     std::ostringstream trace_;
     std::unique_ptr<platform::SdlImageCodec> codec_;
-    std::unique_ptr<platform::SoftwareCanvas> canvas_;
-    std::unique_ptr<platform::SdlRenderBackend> backend_;
+    std::unique_ptr<platform::OffscreenRenderBackend> backend_;
 };

@@ -1,0 +1,77 @@
+#include "assets/PictureDecoder.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace engine {
+
+PictureDecoder::PictureDecoder(ImageCodec& codec, unsigned workers) : codec_(codec) {
+#if defined(__GLIBC__)
+    // Pictures are decoded into large buffers on the workers and freed on the game's thread.
+    // glibc raises its mapping threshold after such frees and keeps later pictures in
+    // per-thread heaps it rarely gives back (a headless run of the story peaked 11 MB higher);
+    // a fixed threshold keeps each picture its own mapping, returned when it is freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+    for (unsigned i = 0; i < std::max(1u, workers); ++i)
+        workers_.emplace_back([this] { work(); });
+}
+
+PictureDecoder::~PictureDecoder() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& worker : workers_)
+        worker.join();
+}
+
+unsigned PictureDecoder::workersForThisMachine() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(cores / 2, 1u, 8u);
+}
+
+std::future<DecodedPicture> PictureDecoder::decode(std::vector<std::uint8_t> bytes) {
+    std::packaged_task<DecodedPicture()> job([this, bytes = std::move(bytes)] {
+        DecodedPicture result;
+        try {
+            result.image = codec_.decode(bytes, result.error);
+        } catch (const std::exception& e) {
+            // Out of memory for a large picture: a broken picture, not a broken game.
+            result.image.reset();
+            result.error = std::string("cannot decode it (") + e.what() + ")";
+        }
+        return result;
+    });
+    std::future<DecodedPicture> done = job.get_future();
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+    return done;
+}
+
+void PictureDecoder::work() {
+    for (;;) {
+        std::packaged_task<DecodedPicture()> job;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            // Whoever holds a picture under way may still wait for it: the queue is finished first.
+            if (jobs_.empty())
+                return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        job();
+    }
+}
+
+} // namespace engine

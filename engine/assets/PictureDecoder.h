@@ -1,0 +1,50 @@
+#pragma once
+
+#include "assets/Image.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+// What decoding one file gave: the picture, or the reason there is none.
+struct DecodedPicture {
+    std::optional<Image> image;
+    std::string error;
+};
+
+// Decodes picture files on worker threads, so that the pictures a scene opens at its creation
+// decode side by side instead of one after another on the frame's thread.
+class PictureDecoder {
+public:
+    PictureDecoder(ImageCodec& codec, unsigned workers);
+    // Finishes the decodes asked for, then stops the workers.
+    ~PictureDecoder();
+    PictureDecoder(const PictureDecoder&) = delete;
+    PictureDecoder& operator=(const PictureDecoder&) = delete;
+
+    std::future<DecodedPicture> decode(std::vector<std::uint8_t> bytes);
+    // Worker threads for this machine: enough to spread a scene's pictures, few enough to
+    // leave the drawing its cores.
+    static unsigned workersForThisMachine();
+
+private:
+    void work();
+
+    ImageCodec& codec_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::packaged_task<DecodedPicture()>> jobs_;
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+};
+
+} // namespace engine
