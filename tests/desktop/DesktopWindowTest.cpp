@@ -364,7 +364,9 @@ private:
 class WatchedProgram : public ProgramOnADisplay {
 protected:
     std::string settings() const { return contentOf(settingsFile()); }
-    // The program run with those arguments in the window, while this looks at its window.
+    // The program run with those arguments in the window, while this looks at its window. The
+    // runs last a few seconds of game time so that, on a loaded machine, the window is still
+    // there when it is looked for.
     ProgramRun play(const std::vector<std::string>& args, const std::function<void(XWindows&, Window)>& look) {
         auto running =
             std::async(std::launch::async, [&] { return runProgramBinary(QUILLMERE_PROGRAM, args, {}, launch()); });
@@ -383,7 +385,7 @@ protected:
 TEST_F(WatchedProgram, TheWindowShowsTheGamesTitleClassAndIcon) {
     std::vector<unsigned long> icon;
     std::string title;
-    const auto run = play({"--max-seconds", "1"}, [&](XWindows& x, Window w) {
+    const auto run = play({"--max-seconds", "3"}, [&](XWindows& x, Window w) {
         title = x.title(w);
         icon = x.icon(w);
     });
@@ -417,13 +419,13 @@ TEST_F(WatchedProgram, TheWindowIsKeptBetweenRuns) {
     std::ofstream(settingsFile()) << kept;
     XWindowAttributes seen{};
     std::string title;
-    auto run = play({"--script", writeTempScript("checked.script", "wait 0.5\n")},
+    auto run = play({"--script", writeTempScript("checked.script", "wait 3\n")},
                     [&](XWindows& x, Window w) { seen = x.geometry(w); });
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(seen.width, 960) << "a checked run opens as at first";
     EXPECT_EQ(settings(), kept);
 
-    run = play({"--max-seconds", "1"}, [&](XWindows& x, Window w) {
+    run = play({"--max-seconds", "3"}, [&](XWindows& x, Window w) {
         seen = x.geometry(w);
         title = x.titleWith(w, "sound off");
     });
@@ -439,7 +441,7 @@ TEST_F(WatchedProgram, TheWindowIsKeptBetweenRuns) {
         << settings();
 
     std::ofstream(settingsFile()) << "width banana\n";
-    run = play({"--max-seconds", "0.5"}, [&](XWindows& x, Window w) { seen = x.geometry(w); });
+    run = play({"--max-seconds", "3"}, [&](XWindows& x, Window w) { seen = x.geometry(w); });
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_NE(run.errors.find(settingsFile().string()), std::string::npos) << run.errors;
     EXPECT_EQ(seen.width, 960);
