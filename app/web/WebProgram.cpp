@@ -15,6 +15,8 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
+#include <array>
 #include <iostream>
 #include <memory>
 
@@ -69,6 +71,32 @@ SessionServices::ShownHost pageHost() {
     return host;
 }
 
+// How long the frames took the game (its logic and drawing, not the browser's compositing), for
+// the page's figures: the last kFrames of them.
+class FrameWork {
+public:
+    static constexpr std::size_t kFrames = 600;
+
+    void add(double milliseconds) {
+        last_[next_++ % kFrames] = milliseconds;
+        count_ = std::min(count_ + 1, kFrames);
+    }
+    // The given share (0..1) of the frames took at most this long.
+    double quantile(double share) const {
+        if (count_ == 0)
+            return 0;
+        std::array<double, kFrames> sorted = last_;
+        std::sort(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(count_));
+        const auto at = static_cast<std::size_t>(std::clamp(share, 0.0, 1.0) * static_cast<double>(count_ - 1));
+        return sorted[at];
+    }
+
+private:
+    std::array<double, kFrames> last_{};
+    std::size_t next_ = 0;
+    std::size_t count_ = 0;
+};
+
 // Everything of one game in the page, alive from the start until a script's end.
 class PageGame {
 public:
@@ -104,14 +132,18 @@ public:
     bool launched() const { return launched_; }
     void acceptInput() { page_.acceptInput(); }
 
+    const FrameWork& work() const { return work_; }
+
     void frame() {
         if (ended_)
             return;
+        const double start = emscripten_get_now();
         page_.fitCanvas();
         if (!loop_->pass()) {
             end();
             return;
         }
+        work_.add(emscripten_get_now() - start);
         if (!firstFrameTold_) {
             firstFrameTold_ = true;
             quillmere_tell_first_frame();
@@ -135,6 +167,7 @@ private:
     bool launched_ = false;
     bool ended_ = false;
     bool firstFrameTold_ = false;
+    FrameWork work_;
 };
 
 PageGame* theGame = nullptr;
@@ -150,6 +183,11 @@ int fail(int status) {
 extern "C" EMSCRIPTEN_KEEPALIVE void quillmere_assets_complete() {
     if (theGame)
         theGame->acceptInput();
+}
+
+// The milliseconds within which the given share (0..1) of the last frames did the game's work.
+extern "C" EMSCRIPTEN_KEEPALIVE double quillmere_frame_work(double share) {
+    return theGame ? theGame->work().quantile(share) : 0;
 }
 
 int main(int argc, char** argv) {

@@ -19,6 +19,7 @@ const words = document.getElementById('loading-words');
 window.quillmereTrace = [];
 window.quillmereEnded = null;
 window.quillmereFirstFrameMs = null;
+window.quillmereAllPacksMs = null;
 
 const checked = params.has('script') || params.has('autoplay') || params.has('monkey');
 
@@ -160,6 +161,7 @@ async function start() {
   } else {
     loading.classList.add('done');
   }
+  window.quillmereAllPacksMs = performance.now();
   // Touches wait until every level can be opened (with whatever could be loaded).
   Module._quillmere_assets_complete();
 }
