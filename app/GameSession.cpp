@@ -85,6 +85,7 @@ void GameSession::openShownHost() {
     // advert.
     desktopHost_ = std::make_unique<host::DesktopHost>(options_.ads && !options_.autoplay, std::move(leave),
                                                        setup.opener, setup.outcome);
+    desktopHost_->setCannotOpenPicture(setup.cannotOpenPicture);
     if (!setup.advertMethods)
         for (const auto& method : hostcontract::kMethods)
             if (method.className == hostcontract::kAppActivity && method.name != "showExitDialogue")

@@ -42,9 +42,11 @@ struct SessionServices {
         bool advertMethods = true;
         // What leaving in the exit dialog does; by default the run ends.
         std::function<void()> leave;
-        // How store pages open; by default the desktop's opener.
+        // How store pages open; by default the desktop's opener. The words shown when one
+        // could not be opened.
         host::DesktopHost::Opener opener;
         host::DesktopHost::OpenerOutcome outcome;
+        std::string cannotOpenPicture = host::DesktopHost::kCannotOpenPicture;
     } host;
 };
 

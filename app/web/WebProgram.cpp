@@ -30,7 +30,6 @@ namespace {
 
 constexpr const char* kAssetFolder = "/assets";
 constexpr const char* kProgressKey = "quillmere.progress";
-constexpr const char* kTitleScene = "MainScene";
 constexpr double kBackToTitleSeconds = 0.5;
 
 // Tells the page how the run ended (a script's end; a page played by hand never ends).
@@ -49,14 +48,12 @@ SessionServices::ShownHost pageHost() {
     // A page has no adverts: their methods are missing, as on a device without them.
     host.advertMethods = false;
     // Leaving a page is the browser's business: the exit dialog's yes goes back to the title.
-    host.leave = [] {
-        if (const auto title = SceneRegistry::instance().find(kTitleScene))
-            engine::Director::get().replaceScene(title(), engine::TransitionKind::Fade, kBackToTitleSeconds);
-    };
+    host.leave = [] { showTitleScreen(kBackToTitleSeconds); };
     host.opener = [](const std::string& address, std::string&) {
         quillmere_tab_open(address.c_str());
         return true;
     };
+    host.cannotOpenPicture = "Host/tab-blocked.png";
     host.outcome = [](std::string& error) -> std::optional<bool> {
         switch (quillmere_tab_outcome()) {
         case 1:
