@@ -106,6 +106,10 @@ void WebPage::browserBack() {
 
 EM_BOOL WebPage::onTouch(int type, const EmscriptenTouchEvent* event, void* self) {
     auto& page = *static_cast<WebPage*>(self);
+    // Not even followed: a finger put down before the game took touches is no touch of its
+    // own later either.
+    if (!page.accepting_)
+        return true;
     PageInput::Events events;
     for (int i = 0; i < event->numTouches; ++i) {
         const EmscriptenTouchPoint& touch = event->touches[i];
@@ -119,6 +123,8 @@ EM_BOOL WebPage::onTouch(int type, const EmscriptenTouchEvent* event, void* self
 
 EM_BOOL WebPage::onMouse(int type, const EmscriptenMouseEvent* event, void* self) {
     auto& page = *static_cast<WebPage*>(self);
+    if (!page.accepting_)
+        return type == EMSCRIPTEN_EVENT_MOUSEDOWN;
     PageInput::Events events;
     const auto x = static_cast<float>(event->clientX);
     const auto y = static_cast<float>(event->clientY);
