@@ -1,7 +1,8 @@
 // The page's input in headless Chromium: fingers, the mouse and keys sent as the browser's own
 // events reach the game as its input events (seen in the page's trace) in design points, on a
 // page half the design size: each finger with an id of its own, the mouse as touch 0, Escape
-// as the back key; nothing before every pack is in.
+// as the back key; nothing before every pack is in. The title screen, started before the
+// packs of the levels arrive, found every file it opened (its packs came first).
 //
 //   node page-input.mjs --page build-web
 //
@@ -77,6 +78,12 @@ try {
     expected.push(...events);
   }
   await frame();
+  const missing = await browser.evaluate(
+      'window.quillmereTrace.map((l) => JSON.parse(l)).filter((e) => e.ev === "log" && /^cannot /.test(e.text))');
+  for (const line of missing) {
+    failed = true;
+    console.error(`page-input: the title screen missed a file: ${line.text}`);
+  }
   const got = (await inputs()).map(({type, id, code, x, y}) => (type === 'key' ? {type, code} : {type, id, x, y}));
   for (let i = 0; i < Math.max(got.length, expected.length); ++i) {
     const want = JSON.stringify(expected[i]);
