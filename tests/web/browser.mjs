@@ -161,3 +161,28 @@ export class Browser {
     fs.rmSync(this.profile, {recursive : true, force : true});
   }
 }
+
+// The exit status ctest counts as a skip.
+export const kSkip = 77;
+
+// Chromium started for a test named `test`, or the test skipped, saying why, where there is no
+// page built or no Chromium that starts here.
+export async function launchForTest(test, page, size) {
+  const skip = (why) => {
+    console.log(`${test}: SKIPPED: ${why}`);
+    process.exit(kSkip);
+  };
+  if (!fs.existsSync(path.join(page, 'index.html')) || !fs.existsSync(path.join(page, 'quillmere.wasm')))
+    skip(`no page in ${page} (scripts/web builds it)`);
+  const chromium = findChromium();
+  if (!chromium)
+    skip('no Chromium here (install Debian\'s chromium, or set QUILLMERE_CHROMIUM)');
+  try {
+    const browser = await Browser.launch(chromium, size);
+    await browser.send('Emulation.setDeviceMetricsOverride',
+                       {width : size.width, height : size.height, deviceScaleFactor : 1, mobile : false});
+    return browser;
+  } catch (error) {
+    skip(`Chromium cannot start here (${error.message.split('\n')[0]})`);
+  }
+}

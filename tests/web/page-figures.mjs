@@ -7,7 +7,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 
-import {Browser, findChromium, serve} from './browser.mjs';
+import {launchForTest, serve} from './browser.mjs';
 
 const at = process.argv.indexOf('--page');
 const page = path.resolve(at >= 0 ? process.argv[at + 1] : 'build-web');
@@ -21,13 +21,8 @@ console.log(`page: ${mb(program + index.bytes)} in all; quillmere.wasm ${mb(size
 console.log(`packs: ${index.packs.length}, ${mb(index.bytes)}; before the first frame ${
     index.packs.filter((p) => p.first).length} of them, ${mb(firstBytes)}`);
 
-const chromium = findChromium();
-if (!chromium) {
-  console.log('no Chromium here');
-  process.exit(0);
-}
+const browser = await launchForTest('page-figures', page, {width : 960, height : 640});
 const server = await serve({'/' : page});
-const browser = await Browser.launch(chromium, {width : 960, height : 640});
 const base = `http://127.0.0.1:${server.address().port}/index.html`;
 
 // Animation-frame intervals over a few seconds, and the game's work per frame.
@@ -52,7 +47,6 @@ const frameFigures = `new Promise((resolve) => {
 })`;
 
 try {
-  await browser.send('Emulation.setDeviceMetricsOverride', {width : 960, height : 640, deviceScaleFactor : 1, mobile : false});
   for (const [name, query] of [ [ 'title screen', '' ], [ 'level 1', '?start=ClassroomScene' ] ]) {
     await browser.send('Page.navigate', {url : base + query});
     const first = await browser.waitFor('window.quillmereFirstFrameMs', 60);

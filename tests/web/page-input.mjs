@@ -7,32 +7,14 @@
 //   node page-input.mjs --page build-web
 //
 // Exit status 0 when the input arrives as it should, 1 when not, 77 (a skip) without Chromium.
-import fs from 'node:fs';
 import path from 'node:path';
 
-import {Browser, findChromium, serve} from './browser.mjs';
+import {launchForTest, serve} from './browser.mjs';
 
-const kSkip = 77;
 const at = process.argv.indexOf('--page');
 const page = path.resolve(at >= 0 ? process.argv[at + 1] : 'build-web');
-if (!fs.existsSync(path.join(page, 'quillmere.wasm'))) {
-  console.log(`page-input: SKIPPED: no page in ${page} (scripts/web builds it)`);
-  process.exit(kSkip);
-}
-const chromium = findChromium();
-if (!chromium) {
-  console.log('page-input: SKIPPED: no Chromium here (install Debian\'s chromium, or set QUILLMERE_CHROMIUM)');
-  process.exit(kSkip);
-}
+const browser = await launchForTest('page-input', page, {width : 480, height : 320});
 const server = await serve({'/' : page});
-let browser;
-try {
-  browser = await Browser.launch(chromium, {width : 480, height : 320});
-} catch (error) {
-  console.log(`page-input: SKIPPED: Chromium cannot start here (${error.message.split('\n')[0]})`);
-  server.close();
-  process.exit(kSkip);
-}
 
 // What the browser is sent, and the game's input events it must become (in design points:
 // the page is half the design's size, y upward). Chromium's DevTools take a touch end's points
@@ -58,7 +40,6 @@ const steps = [
 
 let failed = false;
 try {
-  await browser.send('Emulation.setDeviceMetricsOverride', {width : 480, height : 320, deviceScaleFactor : 1, mobile : false});
   await browser.send('Emulation.setTouchEmulationEnabled', {enabled : true, maxTouchPoints : 5});
   // The title screen, traced but played by hand; a touch before the packs are in is dropped.
   await browser.send('Page.navigate', {url : `http://127.0.0.1:${server.address().port}/index.html?trace&start=MainScene`});

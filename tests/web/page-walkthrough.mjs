@@ -6,15 +6,15 @@
 //   node page-walkthrough.mjs --page build-web --program build/quillmere --assets build/assets
 //        --script tests/walkthroughs/level1-classroom.script --out DIR [--seed N]
 //
-// Exit status 0 when both agree, 1 when not, 77 (a skip) when Chromium cannot start here.
+// Exit status 0 when both agree, 1 when not, 77 (a skip) when Chromium cannot start here or
+// there is no page.
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import {Browser, findChromium, serve} from './browser.mjs';
+import {launchForTest, serve} from './browser.mjs';
 import {comparePictures, decodePng} from './png.mjs';
 
-const kSkip = 77;
 const kWidth = 960;
 const kHeight = 640;
 // The page's and the native renderer's pictures of one frame: nearly every pixel within a
@@ -54,10 +54,6 @@ const assets = path.resolve(argument('--assets'));
 const scriptFile = path.resolve(argument('--script'));
 const out = path.resolve(argument('--out'));
 const seed = argument('--seed', '1');
-if (!fs.existsSync(path.join(page, 'index.html')) || !fs.existsSync(path.join(page, 'quillmere.wasm'))) {
-  console.log(`page-walkthrough: SKIPPED: no page in ${page} (scripts/web builds it)`);
-  process.exit(kSkip);
-}
 fs.rmSync(out, {recursive : true, force : true});
 fs.mkdirSync(path.join(out, 'native'), {recursive : true});
 
@@ -83,21 +79,8 @@ if (native.status !== 0) {
   process.exit(1);
 }
 
-const chromium = findChromium();
-if (!chromium) {
-  console.log('page-walkthrough: SKIPPED: no Chromium here (install Debian\'s chromium, or set QUILLMERE_CHROMIUM)');
-  process.exit(kSkip);
-}
-
+const browser = await launchForTest('page-walkthrough', page, {width : kWidth, height : kHeight});
 const server = await serve({'/walk/' : out, '/' : page});
-let browser;
-try {
-  browser = await Browser.launch(chromium, {width : kWidth, height : kHeight});
-} catch (error) {
-  console.log(`page-walkthrough: SKIPPED: Chromium cannot start here (${error.message.split('\n')[0]})`);
-  server.close();
-  process.exit(kSkip);
-}
 
 let failed = false;
 const fail = (text) => {
@@ -108,8 +91,6 @@ try {
   const pageErrors = [];
   browser.on('Runtime.exceptionThrown', (p) => pageErrors.push(p.exceptionDetails.exception?.description ||
                                                                 p.exceptionDetails.text));
-  await browser.send('Emulation.setDeviceMetricsOverride',
-                     {width : kWidth, height : kHeight, deviceScaleFactor : 1, mobile : false});
   const query = new URLSearchParams({script : `/walk/${path.basename(walk)}`, seed});
   if (start)
     query.set('start', start);
