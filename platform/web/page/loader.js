@@ -101,60 +101,85 @@ function writePack(FS, pack, bytes) {
 
 function isSound(name) { return /\.(mp3|wav|ogg)$/i.test(name); }
 
+// Runs the loads of the packs a few at a time, in their order.
+async function inTurn(packs, lanes, load) {
+  const queue = [...packs];
+  await Promise.all(Array.from({length : lanes}, async () => {
+    while (queue.length)
+      await load(queue.shift());
+  }));
+}
+
 async function start() {
   const index = await (await fetch('packs/index.json')).json();
-  let arrivedBytes = 0;
-  const showProgress = () => { fill.style.width = `${Math.round(100 * arrivedBytes / Math.max(1, index.bytes))}%`; };
+  const first = index.packs.filter((pack) => pack.first);
+  const rest = index.packs.filter((pack) => !pack.first);
+  // The bar shows the title's packs until the game starts, then the rest behind it.
+  let stage = {bytes : first.reduce((sum, pack) => sum + pack.bytes, 0), arrived : 0};
   const counted = (n) => {
-    arrivedBytes += n;
-    showProgress();
+    stage.arrived += n;
+    fill.style.width = `${Math.round(100 * stage.arrived / Math.max(1, stage.bytes))}%`;
   };
   const runtime = new Promise((resolve) => { Module.onRuntimeInitialized = resolve; });
   const script = document.createElement('script');
   script.src = 'quillmere.js';
   document.body.appendChild(script);
 
-  // Every pack on its way at once; each is written into the file system as it arrives.
-  const fetches = index.packs.map((pack) => fetchPack(pack, counted));
+  const failures = [];
+  const soundArrivals = {};
+  const arrived = (pack) => {
+    for (const [name] of pack.files)
+      if (soundArrivals[kAssets + name])
+        soundArrivals[kAssets + name].arrived();
+  };
+  const load = (pack) => fetchPack(pack, counted).then(
+      async (bytes) => {
+        await runtime;
+        writePack(Module.FS, pack, bytes);
+        arrived(pack);
+      },
+      async (error) => {
+        await runtime;
+        failures.push(pack.name);
+        console.error(`quillmere: the pictures and sounds of ${pack.name} could not be loaded: ${error.message}`);
+        arrived(pack);
+      });
+  // The title's packs side by side with the program, alone on the line.
+  const firstLoaded = Promise.all(first.map(load));
   await runtime;
   const FS = Module.FS;
   // A sound's name is there from the start: the game may start a music before its pack is
   // in, and Web Audio waits for the bytes (Module.quillmereArrival).
-  const soundArrivals = {};
   for (const pack of index.packs)
     for (const [name] of pack.files)
-      if (isSound(name)) {
+      if (isSound(name) && !first.includes(pack)) {
         FS.mkdirTree(kAssets + dirname(name));
         FS.writeFile(kAssets + name, new Uint8Array(0));
-        let arrived;
-        soundArrivals[kAssets + name] = {promise : new Promise((resolve) => { arrived = resolve; }), arrived};
+        let resolve;
+        soundArrivals[kAssets + name] = {promise : new Promise((r) => { resolve = r; }), arrived : () => resolve()};
       }
   Module.quillmereArrival = (file) => (soundArrivals[file] ? soundArrivals[file].promise : null);
+  await firstLoaded;
 
-  const failures = [];
-  const written = index.packs.map((pack, i) => fetches[i].then(
-      (bytes) => {
-        writePack(FS, pack, bytes);
-        for (const [name] of pack.files)
-          if (soundArrivals[kAssets + name])
-            soundArrivals[kAssets + name].arrived();
-      },
-      (error) => {
-        failures.push(pack.name);
-        console.error(`quillmere: the pictures and sounds of ${pack.name} could not be loaded: ${error.message}`);
-        for (const [name] of pack.files)
-          if (soundArrivals[kAssets + name])
-            soundArrivals[kAssets + name].arrived();
-      }));
-  const first = index.packs.map((pack, i) => (pack.first ? written[i] : null)).filter(Boolean);
-  await Promise.all(checked ? written : first);
-
+  // Then the rest, a few at a time in the index's order (the title's sounds first).
+  const startRest = () => {
+    stage = {bytes : rest.reduce((sum, pack) => sum + pack.bytes, 0), arrived : 0};
+    counted(0);
+    return inTurn(rest, 3, load);
+  };
+  let restLoaded;
+  if (checked) {
+    // A checked run starts with everything in, as the native program does.
+    await startRest();
+    restLoaded = Promise.resolve();
+  }
   const args = await programArguments(FS);
   loading.classList.add('behind');
   say('Loading the levels…');
   Module.callMain(args);
-
-  await Promise.all(written);
+  if (!restLoaded)
+    restLoaded = startRest();
+  await restLoaded;
   if (failures.length) {
     loading.classList.add('failed');
     say('Some pictures could not be loaded. Reload the page to try again.');
