@@ -5,7 +5,8 @@
 // The address takes the program's automation: ?script=URL&seed=N (also start=CLASS, level=N,
 // max-seconds=S, autoplay, monkey=N, new-player). With a script, autoplay or monkey, every pack
 // arrives before the game starts, the trace goes to the console, one line a message (also kept
-// in window.quillmereTrace), and window.quillmereEnded is the exit status at the end.
+// in window.quillmereTrace), and window.quillmereEnded is the exit status at the end. A game
+// started in another scene than the title screen also waits for every pack.
 'use strict';
 
 (function() {
@@ -22,6 +23,9 @@ window.quillmereFirstFrameMs = null;
 window.quillmereAllPacksMs = null;
 
 const checked = params.has('script') || params.has('autoplay') || params.has('monkey');
+// Only the title screen's packs come before the first frame: a game started in another scene
+// waits for every pack, as a checked run does.
+const everythingFirst = checked || (params.has('start') && params.get('start') !== 'MainScene');
 
 function say(text) { words.textContent = text; }
 
@@ -168,7 +172,7 @@ async function start() {
     return inTurn(rest, 3, load);
   };
   let restLoaded;
-  if (checked) {
+  if (everythingFirst) {
     // A checked run starts with everything in, as the native program does.
     await startRest();
     restLoaded = Promise.resolve();
