@@ -9,8 +9,10 @@
 #include "WebPort.h"
 #include "WindowLoop.h"
 #include "director/Director.h"
+#include "gl/GlRenderBackend.h"
 #include "web/StbImageCodec.h"
 #include "web/WebAudio.h"
+#include "web/WebGlContext.h"
 #include "web/WebPage.h"
 
 #include <emscripten/emscripten.h>
@@ -29,6 +31,7 @@ int quillmere_tab_outcome();
 namespace {
 
 constexpr const char* kAssetFolder = "/assets";
+constexpr const char* kCanvas = "#canvas";
 constexpr const char* kProgressKey = "quillmere.progress";
 constexpr double kBackToTitleSeconds = 0.5;
 
@@ -36,6 +39,12 @@ constexpr double kBackToTitleSeconds = 0.5;
 EM_JS(void, quillmere_tell_end, (int status), {
     if (Module["quillmereEnded"])
         Module["quillmereEnded"](status);
+});
+
+// The page says so in words: a child would see nothing at all.
+EM_JS(void, quillmere_tell_no_drawing, (), {
+    if (Module["quillmereNoDrawing"])
+        Module["quillmereNoDrawing"]();
 });
 
 EM_JS(void, quillmere_tell_first_frame, (), {
@@ -100,7 +109,9 @@ public:
     PageGame(ProgramOptions options, SceneRegistry::Factory firstScene, std::vector<engine::ScriptCommand> commands)
         : options_(std::move(options)), page_({960, 640}) {
         platform::WebAudio* audio = audio_.available() ? &audio_ : nullptr;
+        openRenderer();
         SessionServices services;
+        services.renderer = gl_.get();
         services.images = &codec_;
         services.audio = audio;
         if (!audio)
@@ -113,7 +124,7 @@ public:
         session_ = std::make_unique<GameSession>(options_, kAssetFolder, std::move(services),
                                                  options_.trace == "-" ? &std::cout : nullptr, std::move(kept));
         launched_ = session_->launch(firstScene, std::move(commands));
-        port_ = std::make_unique<web::WebPort>(page_, nullptr, audio);
+        port_ = std::make_unique<web::WebPort>(page_, gl_.get(), audio);
         WindowLoop::Run run;
         run.scripted = session_->scripted();
         run.step = [this] { return session_->step(); };
@@ -148,6 +159,21 @@ public:
     }
 
 private:
+    void openRenderer() {
+        std::string error;
+        glContext_ = platform::WebGlContext::create(kCanvas, error);
+        if (glContext_)
+            gl_ = platform::GlRenderBackend::create(*glContext_, error);
+        if (gl_) {
+            std::cerr << "quillmere: drawing with " << glContext_->describe() << "\n";
+            return;
+        }
+        gl_.reset();
+        glContext_.reset();
+        std::cerr << "quillmere: the page cannot draw (" << error << "); the game runs unseen\n";
+        quillmere_tell_no_drawing();
+    }
+
     void end() {
         ended_ = true;
         emscripten_cancel_main_loop();
@@ -158,6 +184,9 @@ private:
     platform::StbImageCodec codec_;
     platform::WebAudio audio_;
     platform::WebPage page_;
+    // Destroyed after the session (whose pictures it holds), before the canvas's context.
+    std::unique_ptr<platform::WebGlContext> glContext_;
+    std::unique_ptr<platform::GlRenderBackend> gl_;
     std::unique_ptr<GameSession> session_;
     std::unique_ptr<web::WebPort> port_;
     std::unique_ptr<WindowLoop> loop_;

@@ -19,8 +19,8 @@ const kWidth = 960;
 const kHeight = 640;
 // The page's and the native renderer's pictures of one frame: nearly every pixel within a
 // shade, a few edges apart.
-const kMostMeanDifference = 3;
-const kMostFarShare = 0.02;
+const kMostMeanDifference = 1;
+const kMostFarShare = 0.005;
 const kSeconds = 240;
 const kLeftOut = new Set([ 'host', 'music', 'effect' ]);
 

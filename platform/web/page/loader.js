@@ -207,6 +207,10 @@ window.Module = {
     window.quillmereEnded = status;
     document.body.dataset.ended = String(status);
   },
+  quillmereNoDrawing : () => {
+    loading.classList.add('failed');
+    say('This browser cannot show the game: its WebGL is missing or switched off.');
+  },
   quillmereFirstFrame : () => {
     window.quillmereFirstFrameMs = performance.now();
     console.info(`quillmere: first frame ${Math.round(window.quillmereFirstFrameMs)} ms after the page was asked for`);
