@@ -1,6 +1,7 @@
 #include "SceneRegistry.h"
 
 #include "common/Levels.h"
+#include "director/Director.h"
 #include "scenes/menus/LoadingScene.h"
 #include "scenes/menus/MainScene.h"
 #include "scenes/menus/SelectionScene.h"
@@ -39,4 +40,8 @@ void resetProgress() {
     LoadingScene::sceneNum = 1;
     LoadingScene::currentTime = 12.0f;
     ReadyScene::i = 0;
+}
+
+void showTitleScreen(double fadeSeconds) {
+    engine::Director::get().replaceScene(MainScene::createScene(), engine::TransitionKind::Fade, fadeSeconds);
 }

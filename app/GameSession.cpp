@@ -1,13 +1,12 @@
 #include "GameSession.h"
 
-#include "ProgramBackends.h"
 #include "director/Director.h"
+#include "host/HostContract.h"
 #include "nodes/Scene.h"
 
+#include <chrono>
 #include <functional>
 #include <iostream>
-
-#include <SDL2/SDL.h>
 
 namespace fs = std::filesystem;
 
@@ -21,7 +20,7 @@ std::uint64_t seedFor(const ProgramOptions& options) {
     // Repeatable where something checks the run; a new game each time a child plays.
     if (options.headless || !options.script.empty())
         return 1;
-    return static_cast<std::uint64_t>(SDL_GetPerformanceCounter());
+    return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
 // Reports every change of the progress values in the trace, and each new open level to
@@ -43,26 +42,23 @@ void addProgressHook(std::function<void(int)> levelChanged) {
 
 } // namespace
 
-GameSession::GameSession(const ProgramOptions& options, const fs::path& assets, ProgramBackends& backends,
-                         std::ostream* traceOut, const std::optional<fs::path>& progressFile)
-    : options_(options), backends_(backends) {
-    if (progressFile)
-        keptProgress_.emplace(*progressFile);
-    engine::Director::Services services;
-    services.renderer = &backends.renderer();
-    services.images = &backends.images();
-    services.audio = backends.audio();
-    auto& director = engine::Director::create(services, assets.string());
+GameSession::GameSession(const ProgramOptions& options, const fs::path& assets, SessionServices services,
+                         std::ostream* traceOut, std::unique_ptr<desktop::KeptText> keptProgress)
+    : options_(options), services_(std::move(services)) {
+    if (keptProgress)
+        keptProgress_.emplace(std::move(keptProgress));
+    engine::Director::Services engineServices;
+    engineServices.renderer = services_.renderer;
+    engineServices.images = services_.images;
+    engineServices.audio = services_.audio;
+    auto& director = engine::Director::create(engineServices, assets.string());
     director.trace().setOutput(traceOut, options.trace == "-");
     director.setLogToStderr(!options.headless);
     director.seed(seedFor(options));
     engine::HostMethods* hostMethods = &recordingHost_;
-    if (backends.window()) {
+    if (services_.shown) {
         director.setView(engine::View::create("Quillmere", true));
-        // Autoplay plays as a child would with the ads switched off: nobody is there to
-        // close an advert.
-        desktopHost_ =
-            std::make_unique<host::DesktopHost>(options.ads && !options.autoplay, [this] { quitRequested_ = true; });
+        openShownHost();
         hostMethods = desktopHost_.get();
     }
     director.setHost(hostMethods);
@@ -82,6 +78,20 @@ GameSession::~GameSession() {
     engine::Director::destroy();
 }
 
+void GameSession::openShownHost() {
+    auto& setup = services_.host;
+    std::function<void()> leave = setup.leave ? setup.leave : [this] { quitRequested_ = true; };
+    // Autoplay plays as a child would with the ads switched off: nobody is there to close an
+    // advert.
+    desktopHost_ = std::make_unique<host::DesktopHost>(options_.ads && !options_.autoplay, std::move(leave),
+                                                       setup.opener, setup.outcome);
+    desktopHost_->setCannotOpenPicture(setup.cannotOpenPicture);
+    if (!setup.advertMethods)
+        for (const auto& method : hostcontract::kMethods)
+            if (method.className == hostcontract::kAppActivity && method.name != "showExitDialogue")
+                desktopHost_->setPresent(std::string(method.name), false);
+}
+
 bool GameSession::launch(const SceneRegistry::Factory& firstScene, std::vector<engine::ScriptCommand> commands) {
     auto& director = engine::Director::get();
     addProgressHook([this](int level) { keepProgress(level); });
@@ -91,7 +101,7 @@ bool GameSession::launch(const SceneRegistry::Factory& firstScene, std::vector<e
         return false;
 
     // The recording host answers as the script says; the desktop host answers for itself.
-    target_ = std::make_unique<ProgramTarget>(app_, backends_.window() ? nullptr : &recordingHost_, backends_.images(),
+    target_ = std::make_unique<ProgramTarget>(app_, services_.shown ? nullptr : &recordingHost_, *services_.images,
                                               options_.shots.empty() ? fs::path(".") : fs::path(options_.shots));
     runner_ = std::make_unique<engine::ScriptRunner>(*target_, director.trace(), director.getAnimationInterval());
     if (options_.liveScript()) {
@@ -124,6 +134,13 @@ void GameSession::keepProgress(int level) {
     std::string error;
     if (keptProgress_ && !keptProgress_->keep(level, error))
         std::cerr << "quillmere: the progress is not kept: " << error << "\n";
+}
+
+bool GameSession::step() {
+    if (scripted() && runner().next(false) == engine::ScriptRunner::Next::End)
+        return false;
+    director().runFrame();
+    return !overTime();
 }
 
 bool GameSession::overTime() const {

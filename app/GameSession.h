@@ -14,23 +14,52 @@
 #include "qa/Monkey.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <vector>
 
-class ProgramBackends;
+namespace engine {
+class AudioBackend;
+class ImageCodec;
+class RenderBackend;
+} // namespace engine
 
-// One run of the game on its backends: the director with its services, the host (the desktop
-// one in a window, the recording one headless), the application launched in its first scene,
-// and the script that plays it. Whichever way the run ends, the teardown happens here once:
+// What one run of the game draws, sounds and reads pictures with, wherever it runs, and how the
+// host of a game that someone watches behaves there.
+struct SessionServices {
+    engine::RenderBackend* renderer = nullptr;
+    engine::ImageCodec* images = nullptr;
+    // Nothing when the run is silent.
+    engine::AudioBackend* audio = nullptr;
+    // A window or a page that someone watches: its game gets the shown host (headless runs get
+    // the recording one that a script answers).
+    bool shown = false;
+    struct ShownHost {
+        // Where the phone build's advert methods exist (the desktop's stand-ins); without them
+        // the game carries on as on a device that has none.
+        bool advertMethods = true;
+        // What leaving in the exit dialog does; by default the run ends.
+        std::function<void()> leave;
+        // How store pages open; by default the desktop's opener. The words shown when one
+        // could not be opened.
+        host::DesktopHost::Opener opener;
+        host::DesktopHost::OpenerOutcome outcome;
+        std::string cannotOpenPicture = host::DesktopHost::kCannotOpenPicture;
+    } host;
+};
+
+// One run of the game on its services: the director, the host (the desktop one in a window or
+// a page, the recording one headless), the application launched in its first scene, and the
+// script that plays it. Whichever way the run ends, the teardown happens here once:
 // the destructor takes the host's layer away and destroys the director.
 class GameSession {
 public:
-    // progressFile: where the highest open level is kept for a child playing in the window;
-    // nothing for every other run.
-    GameSession(const ProgramOptions& options, const std::filesystem::path& assets, ProgramBackends& backends,
-                std::ostream* traceOut, const std::optional<std::filesystem::path>& progressFile = std::nullopt);
+    // keptProgress: where the highest open level is kept for a child playing by hand; nothing
+    // for every other run.
+    GameSession(const ProgramOptions& options, const std::filesystem::path& assets, SessionServices services,
+                std::ostream* traceOut, std::unique_ptr<desktop::KeptText> keptProgress = nullptr);
     ~GameSession();
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
@@ -45,6 +74,9 @@ public:
     ProgramTarget& target() { return *target_; }
     engine::ScriptRunner& runner() { return *runner_; }
     bool scripted() const { return options_.scripted(); }
+    // One step of a shown game: the script's next command (it may hold no frame), then the
+    // frame; false when the run is over.
+    bool step();
     // The run's game time is used up (--max-seconds; a headless run without a script stops
     // after a default time).
     bool overTime() const;
@@ -52,11 +84,12 @@ public:
     bool quitRequested() const { return quitRequested_; }
 
 private:
+    void openShownHost();
     void startFromKeptProgress();
     void keepProgress(int level);
 
     const ProgramOptions& options_;
-    ProgramBackends& backends_;
+    SessionServices services_;
     host::RecordingHost recordingHost_;
     std::unique_ptr<host::DesktopHost> desktopHost_;
     bool quitRequested_ = false;

@@ -3,8 +3,8 @@
 #include "GameSession.h"
 #include "ProgramBackends.h"
 #include "ProgramOptions.h"
+#include "SdlWindowPort.h"
 #include "WindowLoop.h"
-#include "automation/Script.h"
 #include "automation/ScriptRunner.h"
 #include "desktop/Identity.h"
 #include "desktop/KeptProgress.h"
@@ -73,24 +73,6 @@ private:
     bool started_;
 };
 
-// The commands of a script file, read and checked whole before anything runs; false, with the
-// reason printed, when they cannot be had.
-bool loadCommands(const ProgramOptions& options, std::vector<engine::ScriptCommand>& commands) {
-    std::string error;
-    if (!options.script.empty() && !options.liveScript()) {
-        std::string text;
-        if (!engine::ScriptParser::readFile(options.script, text, error)) {
-            std::cerr << error << "\n";
-            return false;
-        }
-        if (!engine::ScriptParser::parse(text, options.script, commands, error)) {
-            std::cerr << error << "\n";
-            return false;
-        }
-    }
-    return true;
-}
-
 // Where the trace goes: nowhere, standard output ("-") or a file.
 class TraceOutput {
 public:
@@ -129,12 +111,7 @@ void runWindow(GameSession& session, ProgramBackends& backends, desktop::KeptWin
     platform::SdlWindow& window = *backends.window();
     WindowLoop::Run run;
     run.scripted = session.scripted();
-    run.step = [&session] {
-        if (session.scripted() && session.runner().next(false) == engine::ScriptRunner::Next::End)
-            return false;
-        session.director().runFrame();
-        return !session.overTime();
-    };
+    run.step = [&session] { return session.step(); };
     run.quitRequested = [&session] { return session.quitRequested(); };
     run.muted = kept && kept->settings().muted;
     const WindowLoop* running = nullptr;
@@ -188,8 +165,10 @@ int runProgram(int argc, char** argv, const std::function<void(SceneRegistry&)>&
     }
 
     std::vector<engine::ScriptCommand> commands;
-    if (!loadCommands(options, commands))
+    if (!loadScriptCommands(options, commands, error)) {
+        std::cerr << error << "\n";
         return kExitUsage;
+    }
 
     TraceOutput trace;
     if (!trace.open(options.trace)) {
@@ -220,14 +199,14 @@ int runProgram(int argc, char** argv, const std::function<void(SceneRegistry&)>&
         std::cerr << error << "\n";
         return kExitFailure;
     }
-    std::optional<fs::path> progressFile;
+    std::unique_ptr<desktop::KeptText> progressFile;
     if (options.keepsPlayerFiles()) {
         if (const auto folder = folders.data())
-            progressFile = *folder / desktop::KeptProgress::kFileName;
+            progressFile = std::make_unique<desktop::SavedFile>(*folder / desktop::KeptProgress::kFileName);
         else
             std::cerr << "quillmere: no folder to keep the progress in (neither $XDG_DATA_HOME nor $HOME is set)\n";
     }
-    GameSession session(options, assets, *backends, trace.stream(), progressFile);
+    GameSession session(options, assets, backends->services(), trace.stream(), std::move(progressFile));
     if (!session.launch(firstScene, std::move(commands))) {
         std::cerr << "quillmere: the first scene could not be set up\n";
         return kExitFailure;

@@ -68,3 +68,12 @@ bool ProgramBackends::openWindowRenderer(std::string& message) {
     renderer_ = software_.get();
     return true;
 }
+
+SessionServices ProgramBackends::services() {
+    SessionServices services;
+    services.renderer = &renderer();
+    services.images = &images();
+    services.audio = audio();
+    services.shown = window() != nullptr;
+    return services;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GameSession.h"
 #include "gl/GlRenderBackend.h"
 #include "sdl/OffscreenRenderBackend.h"
 #include "sdl/SdlGlContext.h"
@@ -28,6 +29,8 @@ public:
     engine::AudioBackend* audio() { return audio_ && !audio_->failed() ? audio_.get() : nullptr; }
     // The window; nothing headless.
     platform::SdlWindow* window() { return window_.get(); }
+    // What a session of the game is given of them (the desktop's host in the window).
+    SessionServices services();
     // The sound device's mixer; nothing headless or when there is no sound device.
     platform::SdlMixerAudio* mixer() { return audio_ && !audio_->failed() ? audio_.get() : nullptr; }
 

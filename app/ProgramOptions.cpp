@@ -204,3 +204,12 @@ std::optional<ProgramOptions> parseProgramOptions(int argc, char** argv, std::st
         return std::nullopt;
     return options;
 }
+
+bool loadScriptCommands(const ProgramOptions& options, std::vector<engine::ScriptCommand>& commands,
+                        std::string& error) {
+    if (options.script.empty() || options.liveScript())
+        return true;
+    std::string text;
+    return engine::ScriptParser::readFile(options.script, text, error) &&
+           engine::ScriptParser::parse(text, options.script, commands, error);
+}

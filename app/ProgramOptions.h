@@ -1,8 +1,11 @@
 #pragma once
 
+#include "automation/Script.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Exit statuses of the program.
 inline constexpr int kExitOk = 0;
@@ -47,3 +50,8 @@ std::string programHelp(const std::string& settingsFile, const std::string& prog
 
 // The options of a command line; nothing, with the reason in error, when it is bad.
 std::optional<ProgramOptions> parseProgramOptions(int argc, char** argv, std::string& error);
+
+// The commands of the script file the options name (none for a live script or none at all),
+// read and checked whole before anything runs; false with the reason when they cannot be had.
+bool loadScriptCommands(const ProgramOptions& options, std::vector<engine::ScriptCommand>& commands,
+                        std::string& error);

@@ -34,3 +34,6 @@ ProgressValues readProgress();
 void setOpenLevel(int level);
 // Puts every progress static back to its value at the start of the process.
 void resetProgress();
+// Fades from the running scene to the title screen (how a web page leaves the game: the
+// browser's tab is the player's to close).
+void showTitleScreen(double fadeSeconds);

@@ -1,11 +1,7 @@
 #include "WindowLoop.h"
 
 #include "automation/ScriptRunner.h"
-#include "desktop/Identity.h"
 #include "director/Director.h"
-#include "render/RenderBackend.h"
-
-#include <SDL2/SDL.h>
 
 #include <algorithm>
 
@@ -16,35 +12,6 @@ constexpr double kMostCatchUpSeconds = 0.25;
 
 } // namespace
 
-SdlWindowPort::SdlWindowPort(platform::SdlWindow& window, engine::RenderBackend& renderer,
-                             platform::SdlMixerAudio* mixer)
-    : window_(window), renderer_(renderer), mixer_(mixer) {}
-
-platform::SdlWindow::Events SdlWindowPort::poll(engine::Director& director) { return window_.poll(director); }
-
-void SdlWindowPort::waitForEvents(int milliseconds) { window_.waitForEvents(milliseconds); }
-
-void SdlWindowPort::sleep(int milliseconds) { SDL_Delay(static_cast<Uint32>(milliseconds)); }
-
-void SdlWindowPort::present() { renderer_.present(); }
-
-double SdlWindowPort::now() {
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
-}
-
-void SdlWindowPort::toggleFullscreen() { window_.setFullscreen(!window_.fullscreen()); }
-
-void SdlWindowPort::setAudioPaused(bool paused) {
-    if (mixer_)
-        mixer_->setPaused(paused);
-}
-
-void SdlWindowPort::setMuted(bool muted) {
-    if (mixer_)
-        mixer_->setMuted(muted);
-    window_.setTitle(muted ? std::string(desktop::kWindowTitle) + " (sound off: press M)" : desktop::kWindowTitle);
-}
-
 WindowLoop::WindowLoop(WindowPort& port, engine::Director& director, engine::AutomationTarget& app, Run run)
     : port_(port), director_(director), app_(app), run_(std::move(run)), step_(director.getAnimationInterval()),
       last_(port.now()), pending_(step_), muted_(run_.muted) {
@@ -52,7 +19,7 @@ WindowLoop::WindowLoop(WindowPort& port, engine::Director& director, engine::Aut
         port_.setMuted(true);
 }
 
-void WindowLoop::followWindowKeys(const platform::SdlWindow::Events& events) {
+void WindowLoop::followWindowKeys(const platform::WindowEvents& events) {
     if (events.toggleFullscreen)
         port_.toggleFullscreen();
     if (events.toggleMute) {
@@ -63,7 +30,7 @@ void WindowLoop::followWindowKeys(const platform::SdlWindow::Events& events) {
         run_.settingsChanged();
 }
 
-void WindowLoop::followLifeCycle(const platform::SdlWindow::Events& events) {
+void WindowLoop::followLifeCycle(const platform::WindowEvents& events) {
     if (events.background && !app_.inBackground())
         app_.enterBackground();
     if (events.foreground && app_.inBackground()) {

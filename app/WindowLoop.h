@@ -1,14 +1,12 @@
 #pragma once
 
-#include "sdl/SdlMixerAudio.h"
-#include "sdl/SdlWindow.h"
+#include "WindowEvents.h"
 
 #include <functional>
 
 namespace engine {
 class AutomationTarget;
 class Director;
-class RenderBackend;
 } // namespace engine
 
 // What the window loop needs of the window and the clock, so that the loop can be played
@@ -17,7 +15,7 @@ class WindowPort {
 public:
     virtual ~WindowPort() = default;
     // Takes the pending events, queueing their input on the director.
-    virtual platform::SdlWindow::Events poll(engine::Director& director) = 0;
+    virtual platform::WindowEvents poll(engine::Director& director) = 0;
     // Sleeps until an event arrives or the time is up.
     virtual void waitForEvents(int milliseconds) = 0;
     virtual void sleep(int milliseconds) = 0;
@@ -30,26 +28,6 @@ public:
     virtual void setAudioPaused(bool paused) = 0;
     // The sound off (the game's sounds go on unheard) or on.
     virtual void setMuted(bool muted) = 0;
-};
-
-// The real window, its sound device (none when silent) and the performance counter.
-class SdlWindowPort : public WindowPort {
-public:
-    SdlWindowPort(platform::SdlWindow& window, engine::RenderBackend& renderer, platform::SdlMixerAudio* mixer);
-    platform::SdlWindow::Events poll(engine::Director& director) override;
-    void waitForEvents(int milliseconds) override;
-    void sleep(int milliseconds) override;
-    void present() override;
-    double now() override;
-    void toggleFullscreen() override;
-    void setAudioPaused(bool paused) override;
-    // The title says when the sound is off, so that a silent game is never a puzzle.
-    void setMuted(bool muted) override;
-
-private:
-    platform::SdlWindow& window_;
-    engine::RenderBackend& renderer_;
-    platform::SdlMixerAudio* mixer_;
 };
 
 // The frame loop of the window: whole fixed steps for the real time that passed (at most a
@@ -85,8 +63,8 @@ public:
     bool muted() const { return muted_; }
 
 private:
-    void followLifeCycle(const platform::SdlWindow::Events& events);
-    void followWindowKeys(const platform::SdlWindow::Events& events);
+    void followLifeCycle(const platform::WindowEvents& events);
+    void followWindowKeys(const platform::WindowEvents& events);
     bool backgroundPass();
     void show();
 

@@ -18,9 +18,6 @@ constexpr LevelRow::SceneEntry sceneOf() {
     return {Scene::kValues.className.data(), &Scene::createScene};
 }
 
-// A level whose scene is still to be written: its button stays without a handler.
-constexpr LevelRow::SceneEntry notYet(const char* className) { return {className, nullptr}; }
-
 constexpr LevelRow::SceneEntry kNone{};
 
 // clang-format off

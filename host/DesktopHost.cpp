@@ -128,7 +128,7 @@ void DesktopHost::attach(engine::Director& director) {
     overlay_->addChild(gate_, 4);
 
     cannotOpen_ = engine::Node::create();
-    auto words = engine::Sprite::create("Host/no-browser.png");
+    auto words = engine::Sprite::create(cannotOpenPicture_);
     words->setPosition(centre);
     cannotOpen_->addChild(words);
     cannotOpen_->addChild(button("Host/cancel.png", {centre.x + 262, centre.y + 132}, [this] { closeCannotOpen(); }));

@@ -41,6 +41,10 @@ public:
     // Without an opener, the desktop's (xdg-open) and its outcome; an opener without an
     // outcome counts as done once started.
     DesktopHost(bool adsShown, std::function<void()> quit, Opener opener = {}, OpenerOutcome outcome = {});
+
+    // The words of the window that says a store page could not be opened (before attach()).
+    static constexpr const char* kCannotOpenPicture = "Host/no-browser.png";
+    void setCannotOpenPicture(std::string picture) { cannotOpenPicture_ = std::move(picture); }
     ~DesktopHost() override;
 
     // Builds the host's layer over the game once the director runs; detach() takes it away.
@@ -86,6 +90,7 @@ private:
     bool gateShown_ = false;
     bool gateHeld_ = false; // a finger is holding the gate's button down, on the button
     bool cannotOpenShown_ = false;
+    std::string cannotOpenPicture_ = kCannotOpenPicture;
     std::string pendingAddress_;
     std::string openingAddress_; // handed to the opener, not yet known to have opened
 

@@ -10,20 +10,20 @@ KeptProgress::Loaded KeptProgress::load() const {
     Loaded loaded;
     std::string text;
     std::string error;
-    switch (file_.read(text, error)) {
-    case SavedFile::Read::Missing:
-        loaded.note = "no kept progress yet (" + path().string() + "): starting at level 1";
+    switch (kept_->read(text, error)) {
+    case KeptText::Read::Missing:
+        loaded.note = "no kept progress yet (" + where() + "): starting at level 1";
         return loaded;
-    case SavedFile::Read::Failed:
+    case KeptText::Read::Failed:
         loaded.note = error + ": starting at level 1";
         return loaded;
-    case SavedFile::Read::Ok:
+    case KeptText::Read::Ok:
         break;
     }
     if (const auto level = parse(text, error))
         loaded.level = *level;
     else
-        loaded.note = "the kept progress in " + path().string() + " is unusable (" + error + "): starting at level 1";
+        loaded.note = "the kept progress in " + where() + " is unusable (" + error + "): starting at level 1";
     return loaded;
 }
 
@@ -32,7 +32,7 @@ bool KeptProgress::keep(int level, std::string& error) const {
         error = "level " + std::to_string(level) + " is not one to keep";
         return false;
     }
-    return file_.write(format(level), error);
+    return kept_->write(format(level), error);
 }
 
 std::optional<int> KeptProgress::parse(const std::string& text, std::string& error) {

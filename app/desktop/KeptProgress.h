@@ -3,12 +3,14 @@
 #include "SavedFile.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace desktop {
 
-// The highest open level of the player, kept between runs in one small file. Whatever is
+// The highest open level of the player, kept between runs in one small text (a file, or the
+// browser's local storage). Whatever is
 // wrong with the file, the game starts at level 1 with one line saying why.
 class KeptProgress {
 public:
@@ -20,8 +22,9 @@ public:
         std::string note;
     };
 
-    explicit KeptProgress(std::filesystem::path file) : file_(std::move(file)) {}
-    const std::filesystem::path& path() const { return file_.path(); }
+    explicit KeptProgress(std::filesystem::path file) : kept_(std::make_unique<SavedFile>(std::move(file))) {}
+    explicit KeptProgress(std::unique_ptr<KeptText> kept) : kept_(std::move(kept)) {}
+    std::string where() const { return kept_->where(); }
 
     Loaded load() const;
     bool keep(int level, std::string& error) const;
@@ -31,7 +34,7 @@ public:
     static std::string format(int level);
 
 private:
-    SavedFile file_;
+    std::unique_ptr<KeptText> kept_;
 };
 
 } // namespace desktop

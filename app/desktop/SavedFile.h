@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeptText.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <map>
@@ -11,9 +13,9 @@ namespace desktop {
 // A small text file of the player's (settings, progress): read whole, and replaced so that a
 // crash or a full disk at any moment leaves either the old content or the new one, never a
 // mixture or nothing.
-class SavedFile {
+class SavedFile : public KeptText {
 public:
-    enum class Read { Ok, Missing, Failed };
+    using Read = KeptText::Read;
 
     static constexpr std::size_t kMostBytes = 64 * 1024;
 
@@ -22,10 +24,11 @@ public:
 
     // The whole content; Failed with the reason for a folder, a device, an unreadable file or
     // one longer than kMostBytes.
-    Read read(std::string& text, std::string& error) const;
+    Read read(std::string& text, std::string& error) const override;
     // Writes a new file beside it, flushes it to the disk, renames it over the old one and
     // flushes the folder; the folder is made (private to the user) when missing.
-    bool write(const std::string& text, std::string& error) const;
+    bool write(const std::string& text, std::string& error) const override;
+    std::string where() const override { return path_.string(); }
 
 private:
     std::filesystem::path path_;

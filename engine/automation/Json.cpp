@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <type_traits>
 
 namespace engine {
 
@@ -87,6 +90,67 @@ void appendString(std::string& out, std::string_view text) {
     out += '"';
 }
 
+namespace {
+
+template <class T>
+bool readsBackAs(const char* text, T value) {
+    if constexpr (std::is_same_v<T, float>)
+        return std::strtof(text, nullptr) == value;
+    else
+        return std::strtod(text, nullptr) == value;
+}
+
+template <class T>
+std::string shortestDecimalOf(T value) {
+    constexpr int kMostDigits = std::numeric_limits<T>::max_digits10;
+    const bool negative = std::signbit(value);
+    const double magnitude = std::fabs(static_cast<double>(value));
+    // The fewest significant digits that read back exactly, from printf's correctly rounded
+    // scientific form: "d.ddde+XX".
+    char scientific[64];
+    int digitCount = kMostDigits;
+    for (int digits = 1; digits <= kMostDigits; ++digits) {
+        std::snprintf(scientific, sizeof scientific, "%.*e", digits - 1, magnitude);
+        if (readsBackAs(scientific, static_cast<T>(magnitude))) {
+            digitCount = digits;
+            break;
+        }
+    }
+    std::snprintf(scientific, sizeof scientific, "%.*e", digitCount - 1, magnitude);
+    const std::string text = scientific;
+    const std::size_t e = text.find('e');
+    std::string digits = text.substr(0, 1) + (e > 2 ? text.substr(2, e - 2) : std::string());
+    const int exponent = std::atoi(text.c_str() + e + 1);
+
+    std::string fixed;
+    const int count = static_cast<int>(digits.size());
+    if (exponent >= count - 1) {
+        // A whole number: as long as the shortest digits with zeros after them, and nearer,
+        // written exactly.
+        char whole[400];
+        std::snprintf(whole, sizeof whole, "%.0f", magnitude);
+        fixed = whole;
+    } else if (exponent < 0) {
+        fixed = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    } else {
+        fixed = digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
+                digits.substr(static_cast<std::size_t>(exponent + 1));
+    }
+    std::string exponential = digits.substr(0, 1);
+    if (count > 1)
+        exponential += "." + digits.substr(1);
+    char power[16];
+    std::snprintf(power, sizeof power, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    exponential += power;
+    const std::string& shortest = exponential.size() < fixed.size() ? exponential : fixed;
+    return negative ? "-" + shortest : shortest;
+}
+
+} // namespace
+
+std::string shortestDecimal(double value) { return shortestDecimalOf(value); }
+std::string shortestDecimal(float value) { return shortestDecimalOf(value); }
+
 template <class T>
 void appendFloating(std::string& out, T value) {
     if (!std::isfinite(value)) {
@@ -97,9 +161,13 @@ void appendFloating(std::string& out, T value) {
         out += '0'; // also for -0
         return;
     }
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, result.ptr);
+#else
+    out += shortestDecimal(value);
+#endif
 }
 
 void appendNumber(std::string& out, double value) { appendFloating(out, value); }

@@ -14,6 +14,12 @@ void appendNumber(std::string& out, double value);
 void appendNumber(std::string& out, float value);
 void appendNumber(std::string& out, std::int64_t value);
 
+// The shortest decimal that reads back as exactly this finite, non-zero value, written as
+// std::to_chars writes it (fixed or scientific, whichever is shorter; fixed on a tie): the
+// trace is the same where the C++ library has no floating-point to_chars (the page's).
+std::string shortestDecimal(double value);
+std::string shortestDecimal(float value);
+
 } // namespace json
 
 // One JSON object built field by field, in order.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WindowEvents.h"
 #include "director/Director.h"
 #include "sdl/WindowPlacement.h"
 
@@ -22,14 +23,7 @@ struct SurfaceBits {
 // fullscreen) and M (sound off and on) are the window's own keys: the game never sees them.
 class SdlWindow {
 public:
-    struct Events {
-        bool quit = false;
-        bool background = false;
-        bool foreground = false;
-        // The player pressed the fullscreen key or the sound key (an odd number of times).
-        bool toggleFullscreen = false;
-        bool toggleMute = false;
-    };
+    using Events = WindowEvents;
 
     // The window asked for: its title, the application id desktops group its windows by (and
     // find its launcher and icon with), and where it stood last time.

@@ -38,7 +38,7 @@ class FakeWindow : public WindowPort {
 public:
     FakeWindow(RecordingBackend& backend, std::map<TextureId, std::string>& names) : backend_(backend), names_(names) {}
 
-    platform::SdlWindow::Events poll(Director&) override {
+    platform::WindowEvents poll(Director&) override {
         clock += secondsPerPass;
         if (events.empty())
             return {};
@@ -67,7 +67,7 @@ public:
         std::uint64_t frame;
         std::vector<std::string> pictures;
     };
-    std::deque<platform::SdlWindow::Events> events;
+    std::deque<platform::WindowEvents> events;
     double secondsPerPass = 1.0 / 60.0;
     double clock = 100;
     int waits = 0;
@@ -100,8 +100,8 @@ protected:
         for (int i = 0; i < n; ++i)
             ASSERT_TRUE(l.pass());
     }
-    static platform::SdlWindow::Events minimised() { return {false, true, false}; }
-    static platform::SdlWindow::Events restored() { return {false, false, true}; }
+    static platform::WindowEvents minimised() { return {false, true, false}; }
+    static platform::WindowEvents restored() { return {false, false, true}; }
 
     FakeWindow window;
     GameApp app;
@@ -191,9 +191,9 @@ TEST_F(WindowLoopTest, TheWindowKeysSwitchFullscreenAndTheSound) {
     EXPECT_EQ(window.audio, std::vector<std::string>{"muted"}) << "off as it was left";
     EXPECT_TRUE(l.muted());
 
-    platform::SdlWindow::Events fullscreen;
+    platform::WindowEvents fullscreen;
     fullscreen.toggleFullscreen = true;
-    platform::SdlWindow::Events mute;
+    platform::WindowEvents mute;
     mute.toggleMute = true;
     window.events = {fullscreen, {}, mute, {}, fullscreen, mute};
     passes(l, 8);

@@ -6,6 +6,7 @@
 
 #include "app/GameApp.h"
 #include "app/ProgramTarget.h"
+#include "app/SdlWindowPort.h"
 #include "app/WindowLoop.h"
 #include "app/desktop/WindowSettings.h"
 #include "desktop/Identity.h"

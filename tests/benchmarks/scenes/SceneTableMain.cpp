@@ -95,7 +95,7 @@ bool play(const fs::path& walkthrough, std::map<std::string, SceneFrames>& scene
         return false;
     }
     std::ostringstream trace;
-    GameSession session(options, QUILLMERE_ASSET_DIR, *backends, &trace);
+    GameSession session(options, QUILLMERE_ASSET_DIR, backends->services(), &trace);
     if (!session.launch(factory, std::move(commands)))
         return false;
     auto& director = session.director();

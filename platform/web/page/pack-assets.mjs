@@ -1,0 +1,126 @@
+// Packs the generated pictures, particle files and sounds for the page: one pack a top-level
+// folder (a scene's pictures arrive together), a large file alone (a long music holds nothing
+// else back). The packs the title screen opens come first in the index, so that the game
+// starts as soon as they are in while the rest arrive.
+//
+//   node pack-assets.mjs --assets DIR --title TRACE --out DIR [--first FOLDER]...
+//
+// TRACE is the native program's trace of the title screen's first seconds (a dump of its
+// nodes and the sounds it starts); each --first folder comes first as well (the shown host's
+// pictures, which the page's host opens at the start and a headless trace does not show). The
+// index (packs/index.json) lists each pack with its files'
+// names, offsets and sizes.
+import fs from 'node:fs';
+import path from 'node:path';
+
+const kAlone = 256 * 1024;
+const kSkipped = new Set(['.svg']);
+
+function argument(name) {
+  const at = process.argv.indexOf(name);
+  if (at < 0 || at + 1 >= process.argv.length) {
+    console.error(`pack-assets: ${name} is missing`);
+    process.exit(2);
+  }
+  return process.argv[at + 1];
+}
+
+function filesUnder(root) {
+  const out = [];
+  const walk = (folder) => {
+    for (const entry of fs.readdirSync(folder, {withFileTypes : true})) {
+      const full = path.join(folder, entry.name);
+      if (entry.isDirectory())
+        walk(full);
+      else if (entry.isFile() && !kSkipped.has(path.extname(entry.name)) && entry.name !== 'manifest.txt')
+        out.push(path.relative(root, full).split(path.sep).join('/'));
+    }
+  };
+  walk(root);
+  return out.sort();
+}
+
+function packOf(name, size) {
+  if (size > kAlone)
+    return name;
+  const slash = name.indexOf('/');
+  return slash < 0 ? '(top)' : name.slice(0, slash);
+}
+
+// The asset names in the trace: the pictures and particle files of the dumped nodes, the
+// music and effects started.
+function namesInTrace(file) {
+  const names = new Set();
+  const visit = (nodes) => {
+    for (const node of nodes || []) {
+      if (node.asset)
+        names.add(node.asset);
+      visit(node.children);
+    }
+  };
+  for (const line of fs.readFileSync(file, 'utf8').split('\n')) {
+    if (!line.trim())
+      continue;
+    const event = JSON.parse(line);
+    if (event.ev === 'dump')
+      visit(event.nodes);
+    else if ((event.ev === 'music' || event.ev === 'effect') && event.file)
+      names.add(event.file);
+  }
+  return names;
+}
+
+function isSound(name) { return /\.(mp3|wav|ogg)$/i.test(name); }
+
+const assets = argument('--assets');
+const out = argument('--out');
+const titleNames = namesInTrace(argument('--title'));
+const firstFolders = new Set(process.argv.flatMap((a, i) => (a === '--first' ? [ process.argv[i + 1] ] : [])));
+
+const packs = new Map();
+for (const name of filesUnder(assets)) {
+  const size = fs.statSync(path.join(assets, name)).size;
+  const key = packOf(name, size);
+  if (!packs.has(key))
+    packs.set(key, {name : key, files : [], bytes : 0});
+  const pack = packs.get(key);
+  pack.files.push({name, size});
+  pack.bytes += size;
+}
+
+// The title's pictures first (the first frame waits for them), then the title's sounds (they
+// start at the first touch), then the rest, smallest first.
+const rank = (pack) => {
+  const names = pack.files.map((f) => f.name).filter((n) => titleNames.has(n));
+  if (firstFolders.has(pack.name) || names.some((n) => !isSound(n)))
+    return 0;
+  return names.length ? 1 : 2;
+};
+const ordered = [...packs.values()].sort((a, b) => rank(a) - rank(b) || a.bytes - b.bytes || (a.name < b.name ? -1 : 1));
+
+fs.rmSync(out, {recursive : true, force : true});
+fs.mkdirSync(out, {recursive : true});
+const index = {packs : [], bytes : 0};
+ordered.forEach((pack, i) => {
+  const file = `${String(i).padStart(2, '0')}-${pack.name.replace(/[^A-Za-z0-9._-]+/g, '_')}.pack`;
+  const parts = [];
+  let offset = 0;
+  const files = pack.files.map(({name, size}) => {
+    parts.push(fs.readFileSync(path.join(assets, name)));
+    const entry = [ name, offset, size ];
+    offset += size;
+    return entry;
+  });
+  fs.writeFileSync(path.join(out, file), Buffer.concat(parts));
+  index.packs.push({name : pack.name, file, bytes : pack.bytes, first : rank(pack) === 0, files});
+  index.bytes += pack.bytes;
+});
+const missing = [...titleNames].filter((n) => !ordered.some((p) => p.files.some((f) => f.name === n)));
+if (missing.length) {
+  console.error(`pack-assets: the title screen opens files the assets lack: ${missing.join(', ')}`);
+  process.exit(1);
+}
+fs.writeFileSync(path.join(out, 'index.json'), JSON.stringify(index));
+const first = index.packs.filter((p) => p.first);
+console.log(`pack-assets: ${index.packs.length} packs, ${(index.bytes / 1e6).toFixed(1)} MB; the title's first ${
+    first.length} (${(first.reduce((s, p) => s + p.bytes, 0) / 1e6).toFixed(2)} MB): ${first.map((p) => p.name).join(', ')}`);

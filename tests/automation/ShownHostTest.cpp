@@ -1,0 +1,86 @@
+// The session's shown host as the web page sets it up: no advert methods (the game carries on
+// as on a device without them), the back key's "Leave the game?" answered yes goes back to the
+// title screen instead of ending the run.
+#include "app/GameSession.h"
+#include "app/SceneRegistry.h"
+#include "director/Director.h"
+#include "nodes/Scene.h"
+#include "sdl/SdlImageCodec.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+
+namespace {
+
+constexpr float kYesX = 480 - 115;
+constexpr float kYesY = 320 - 80;
+
+class PageHostSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerGameScenes(SceneRegistry::instance());
+        resetProgress();
+        options.level = 2;
+        SessionServices services;
+        services.images = &codec;
+        services.shown = true;
+        services.host.advertMethods = false;
+        services.host.leave = [] { showTitleScreen(0.5); };
+        session = std::make_unique<GameSession>(options, QUILLMERE_ASSET_DIR, std::move(services), &trace);
+        ASSERT_TRUE(session->launch(SceneRegistry::instance().find("SelectionScene"), {}));
+    }
+
+    void frames(int count) {
+        for (int i = 0; i < count; ++i)
+            session->director().runFrame();
+    }
+    void input(engine::InputEvent::Type type, int id, float x, float y) {
+        session->director().queueInput({type, id, {x, y}});
+        frames(1);
+    }
+    std::string running() {
+        engine::Scene* scene = session->director().getRunningScene();
+        return scene ? scene->className() : "";
+    }
+    std::vector<nlohmann::json> events(const std::string& kind) {
+        std::vector<nlohmann::json> out;
+        std::istringstream lines(trace.str());
+        for (std::string line; std::getline(lines, line);) {
+            auto event = nlohmann::json::parse(line);
+            if (event["ev"] == kind)
+                out.push_back(event);
+        }
+        return out;
+    }
+
+    ProgramOptions options;
+    platform::SdlImageCodec codec;
+    std::ostringstream trace;
+    std::unique_ptr<GameSession> session;
+};
+
+TEST_F(PageHostSession, TheAdvertMethodsAreMissingAndTheExitDialogsYesGoesBackToTheTitle) {
+    frames(60);
+    ASSERT_EQ(running(), "SelectionScene");
+    for (const auto& call : events("host")) {
+        const std::string method = call["method"];
+        EXPECT_EQ(call["found"], method == "showExitDialogue" || method == "openURL") << call.dump();
+    }
+    input(engine::InputEvent::Type::Key, 6, 0, 0);
+    frames(10);
+    input(engine::InputEvent::Type::Down, 0, kYesX, kYesY);
+    input(engine::InputEvent::Type::Up, 0, kYesX, kYesY);
+    frames(60);
+    EXPECT_EQ(running(), "MainScene");
+    EXPECT_FALSE(session->quitRequested()) << "a page never ends the run itself";
+    bool askedToLeave = false;
+    for (const auto& call : events("host"))
+        askedToLeave = askedToLeave || (call["method"] == "showExitDialogue" && call["found"] == true);
+    EXPECT_TRUE(askedToLeave);
+    // The level map still opens the level the child had reached.
+    EXPECT_EQ(readProgress().level, 2);
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+// The page's figures in headless Chromium with SwiftShader (a benchmark: it prints, it checks
+// nothing): its sizes, how soon the first frame is shown and every pack is in, and the frame
+// times on the title screen and in level 1 (the interval between the browser's animation
+// frames, and the game's own work in a frame).
+//
+//   node tests/web/page-figures.mjs --page build-web
+import fs from 'node:fs';
+import path from 'node:path';
+
+import {launchForTest, serve} from './browser.mjs';
+
+const at = process.argv.indexOf('--page');
+const page = path.resolve(at >= 0 ? process.argv[at + 1] : 'build-web');
+const size = (file) => fs.statSync(path.join(page, file)).size;
+const mb = (bytes) => `${(bytes / 1e6).toFixed(2)} MB`;
+const index = JSON.parse(fs.readFileSync(path.join(page, 'packs', 'index.json'), 'utf8'));
+const firstBytes = index.packs.filter((p) => p.first).reduce((sum, p) => sum + p.bytes, 0);
+const program = size('index.html') + size('loader.js') + size('quillmere.js') + size('quillmere.wasm');
+console.log(`page: ${mb(program + index.bytes)} in all; quillmere.wasm ${mb(size('quillmere.wasm'))}, quillmere.js ${
+    mb(size('quillmere.js'))}, index.html and loader.js ${mb(size('index.html') + size('loader.js'))}`);
+console.log(`packs: ${index.packs.length}, ${mb(index.bytes)}; before the first frame ${
+    index.packs.filter((p) => p.first).length} of them, ${mb(firstBytes)}`);
+
+const browser = await launchForTest('page-figures', page, {width : 960, height : 640});
+const server = await serve({'/' : page});
+const base = `http://127.0.0.1:${server.address().port}/index.html`;
+
+// Animation-frame intervals over a few seconds, and the game's work per frame.
+const frameFigures = `new Promise((resolve) => {
+  const intervals = [];
+  let last = performance.now();
+  const until = last + 5000;
+  const tick = (now) => {
+    intervals.push(now - last);
+    last = now;
+    if (now < until)
+      requestAnimationFrame(tick);
+    else {
+      intervals.sort((a, b) => a - b);
+      const q = (s) => intervals[Math.floor(s * (intervals.length - 1))];
+      resolve({frames : intervals.length, median : q(0.5), p95 : q(0.95),
+               work50 : Module._quillmere_frame_work(0.5), work95 : Module._quillmere_frame_work(0.95),
+               workMost : Module._quillmere_frame_work(1)});
+    }
+  };
+  requestAnimationFrame(tick);
+})`;
+
+try {
+  for (const [name, query] of [ [ 'title screen', '' ], [ 'level 1', '?start=ClassroomScene' ] ]) {
+    await browser.send('Page.navigate', {url : base + query});
+    const first = await browser.waitFor('window.quillmereFirstFrameMs', 60);
+    const all = await browser.waitFor('window.quillmereAllPacksMs', 60);
+    await new Promise((resolve) => setTimeout(resolve, 2000));
+    const f = await browser.evaluate(frameFigures);
+    console.log(`${name}: first frame ${Math.round(first)} ms after the page was asked for, every pack in at ${
+        Math.round(all)} ms; ${f.frames} frames in 5 s, ${f.median.toFixed(1)} ms apart (95%: ${
+        f.p95.toFixed(1)} ms); the game's work in a frame ${f.work50.toFixed(2)} ms (95%: ${
+        f.work95.toFixed(2)} ms, most ${f.workMost.toFixed(2)} ms)`);
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
