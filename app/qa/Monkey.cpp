@@ -186,6 +186,13 @@ void Monkey::finishStep() {
         phase_ = Phase::Done;
         return;
     }
+    // A host window the random events opened (the exit dialog, the grown-ups' gate, an
+    // advert) covers the game where the host is drawn: the back key closes it, as a child would.
+    if (engine::Director::get().isOverlayModal()) {
+        lines_.push_back("key 6");
+        lines_.push_back("frames 2");
+        return;
+    }
     std::string className;
     engine::Node* layer = runningLayer(className);
     if (!layer) {

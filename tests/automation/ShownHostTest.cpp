@@ -17,18 +17,24 @@ namespace {
 constexpr float kYesX = 480 - 115;
 constexpr float kYesY = 320 - 80;
 
+// A session with the host drawn over the game, as the page (and the window) has it.
+std::unique_ptr<GameSession> shownSession(const ProgramOptions& options, engine::ImageCodec& codec, std::ostream& trace,
+                                          bool advertMethods) {
+    registerGameScenes(SceneRegistry::instance());
+    resetProgress();
+    SessionServices services;
+    services.images = &codec;
+    services.shown = true;
+    services.host.advertMethods = advertMethods;
+    services.host.leave = [] { showTitleScreen(0.5); };
+    return std::make_unique<GameSession>(options, QUILLMERE_ASSET_DIR, std::move(services), &trace);
+}
+
 class PageHostSession : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerGameScenes(SceneRegistry::instance());
-        resetProgress();
         options.level = 2;
-        SessionServices services;
-        services.images = &codec;
-        services.shown = true;
-        services.host.advertMethods = false;
-        services.host.leave = [] { showTitleScreen(0.5); };
-        session = std::make_unique<GameSession>(options, QUILLMERE_ASSET_DIR, std::move(services), &trace);
+        session = shownSession(options, codec, trace, false);
         ASSERT_TRUE(session->launch(SceneRegistry::instance().find("SelectionScene"), {}));
     }
 
@@ -81,6 +87,30 @@ TEST_F(PageHostSession, TheAdvertMethodsAreMissingAndTheExitDialogsYesGoesBackTo
     EXPECT_TRUE(askedToLeave);
     // The level map still opens the level the child had reached.
     EXPECT_EQ(readProgress().level, 2);
+}
+
+// The careless child's random events open the host's windows (the exit dialog, the grown-ups'
+// gate) where the host is drawn over the game; the finisher closes them before it plays on,
+// instead of tapping under a dialog until its time runs out.
+TEST(ShownHostMonkey, TheFinisherClosesTheHostsWindowsAndEndsTheLevel) {
+    platform::SdlImageCodec codec;
+    for (const auto& [seed, scene] : {std::pair{5, "MainScene"}, {11, "SelectionScene"}, {3, "ClassroomScene"}}) {
+        SCOPED_TRACE(std::string(scene) + " seed " + std::to_string(seed));
+        ProgramOptions options;
+        options.monkey = 500;
+        options.seed = seed;
+        std::ostringstream trace;
+        auto session = shownSession(options, codec, trace, true);
+        ASSERT_TRUE(session->launch(SceneRegistry::instance().find(scene), {}));
+        bool sawHostWindow = false;
+        int frames = 0;
+        while (session->step() && ++frames < 60 * 60 * 20)
+            sawHostWindow = sawHostWindow || session->director().isOverlayModal();
+        EXPECT_EQ(session->finish(), 0) << "after " << frames << " frames";
+        if (std::string(scene) == "MainScene") {
+            EXPECT_TRUE(sawHostWindow) << "the seed no longer opens a host window: pick another";
+        }
+    }
 }
 
 } // namespace
