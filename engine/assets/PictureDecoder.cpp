@@ -7,6 +7,10 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace engine {
 
@@ -59,6 +63,11 @@ std::future<DecodedPicture> PictureDecoder::decode(std::vector<std::uint8_t> byt
 }
 
 void PictureDecoder::work() {
+#if defined(__linux__)
+    // Pictures decoded ahead must not take the cores from the frame being built and drawn (a
+    // software GL driver draws on threads of its own): the workers yield to both.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
     for (;;) {
         std::packaged_task<DecodedPicture()> job;
         {
