@@ -27,6 +27,9 @@ std::unique_ptr<GameSession> shownSession(const ProgramOptions& options, engine:
     services.shown = true;
     services.host.advertMethods = advertMethods;
     services.host.leave = [] { showTitleScreen(0.5); };
+    // The store pages the grown-ups' gate lets through are taken as opened: a test must not
+    // start a browser.
+    services.host.opener = [](const std::string&, std::string&) { return true; };
     return std::make_unique<GameSession>(options, QUILLMERE_ASSET_DIR, std::move(services), &trace);
 }
 
@@ -90,25 +93,32 @@ TEST_F(PageHostSession, TheAdvertMethodsAreMissingAndTheExitDialogsYesGoesBackTo
 }
 
 // The careless child's random events open the host's windows (the exit dialog, the grown-ups'
-// gate) where the host is drawn over the game; the finisher closes them before it plays on,
-// instead of tapping under a dialog until its time runs out.
-TEST(ShownHostMonkey, TheFinisherClosesTheHostsWindowsAndEndsTheLevel) {
+// gate, the advert) where the host is drawn over the game; the finisher closes them before it
+// plays on, instead of tapping under a dialog until its time runs out. Every scene, as the
+// window and the page have them.
+bool monkeyFinishes(const std::string& scene, int seed, long events, bool& sawHostWindow) {
     platform::SdlImageCodec codec;
-    for (const auto& [seed, scene] : {std::pair{5, "MainScene"}, {11, "SelectionScene"}, {3, "ClassroomScene"}}) {
-        SCOPED_TRACE(std::string(scene) + " seed " + std::to_string(seed));
-        ProgramOptions options;
-        options.monkey = 500;
-        options.seed = seed;
-        std::ostringstream trace;
-        auto session = shownSession(options, codec, trace, true);
-        ASSERT_TRUE(session->launch(SceneRegistry::instance().find(scene), {}));
-        bool sawHostWindow = false;
-        int frames = 0;
-        while (session->step() && ++frames < 60 * 60 * 20)
-            sawHostWindow = sawHostWindow || session->director().isOverlayModal();
-        EXPECT_EQ(session->finish(), 0) << "after " << frames << " frames";
-        if (std::string(scene) == "MainScene") {
-            EXPECT_TRUE(sawHostWindow) << "the seed no longer opens a host window: pick another";
+    ProgramOptions options;
+    options.monkey = events;
+    options.seed = seed;
+    std::ostringstream trace;
+    auto session = shownSession(options, codec, trace, true);
+    if (!session->launch(SceneRegistry::instance().find(scene), {}))
+        return false;
+    for (int frames = 0; session->step() && frames < 60 * 60 * 30; ++frames)
+        sawHostWindow = sawHostWindow || session->director().isOverlayModal();
+    return session->finish() == 0;
+}
+
+TEST(ShownHostMonkey, TheFinisherClosesTheHostsWindowsAndEndsTheLevel) {
+    bool sawHostWindow = false;
+    EXPECT_TRUE(monkeyFinishes("MainScene", 5, 500, sawHostWindow));
+    EXPECT_TRUE(sawHostWindow) << "the seed no longer opens a host window: pick another";
+    registerGameScenes(SceneRegistry::instance());
+    for (const std::string& scene : SceneRegistry::instance().names()) {
+        for (int seed : {11, 12}) {
+            bool opened = false;
+            EXPECT_TRUE(monkeyFinishes(scene, seed, 2000, opened)) << scene << " seed " << seed;
         }
     }
 }
