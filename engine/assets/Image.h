@@ -21,6 +21,10 @@ public:
     virtual bool writePng(const Image& image, const std::string& path, std::string& error) = 0;
     // Whether decode() may run on several threads at once.
     virtual bool decodesInParallel() const { return false; }
+    // Where there are no threads to decode on (a web page): whether a picture's pixels may
+    // wait until they are asked for, so a new scene's pictures are decoded over the frames
+    // before it is shown rather than all in the frame that creates it.
+    virtual bool decodesBetweenFrames() const { return false; }
 };
 
 } // namespace engine

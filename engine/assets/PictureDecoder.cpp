@@ -41,18 +41,24 @@ unsigned PictureDecoder::workersForThisMachine() {
     return std::clamp(cores / 2, 1u, 8u);
 }
 
+DecodedPicture PictureDecoder::decodeNow(ImageCodec& codec, const std::vector<std::uint8_t>& bytes) {
+    DecodedPicture result;
+    try {
+        result.image = codec.decode(bytes, result.error);
+    } catch (const std::exception& e) {
+        // Out of memory for a large picture: a broken picture, not a broken game.
+        result.image.reset();
+        result.error = std::string("cannot decode it (") + e.what() + ")";
+    }
+    return result;
+}
+
+std::future<DecodedPicture> PictureDecoder::decodeWhenAsked(ImageCodec& codec, std::vector<std::uint8_t> bytes) {
+    return std::async(std::launch::deferred, [&codec, bytes = std::move(bytes)] { return decodeNow(codec, bytes); });
+}
+
 std::future<DecodedPicture> PictureDecoder::decode(std::vector<std::uint8_t> bytes) {
-    std::packaged_task<DecodedPicture()> job([this, bytes = std::move(bytes)] {
-        DecodedPicture result;
-        try {
-            result.image = codec_.decode(bytes, result.error);
-        } catch (const std::exception& e) {
-            // Out of memory for a large picture: a broken picture, not a broken game.
-            result.image.reset();
-            result.error = std::string("cannot decode it (") + e.what() + ")";
-        }
-        return result;
-    });
+    std::packaged_task<DecodedPicture()> job([this, bytes = std::move(bytes)] { return decodeNow(codec_, bytes); });
     std::future<DecodedPicture> done = job.get_future();
     {
         std::lock_guard lock(mutex_);

@@ -32,6 +32,9 @@ public:
     PictureDecoder& operator=(const PictureDecoder&) = delete;
 
     std::future<DecodedPicture> decode(std::vector<std::uint8_t> bytes);
+    // The same decode on the thread that first waits for its result.
+    static std::future<DecodedPicture> decodeWhenAsked(ImageCodec& codec, std::vector<std::uint8_t> bytes);
+    static DecodedPicture decodeNow(ImageCodec& codec, const std::vector<std::uint8_t>& bytes);
     // Worker threads for this machine: enough to spread a scene's pictures, few enough to
     // leave the drawing its cores.
     static unsigned workersForThisMachine();

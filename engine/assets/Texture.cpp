@@ -18,6 +18,10 @@ bool Texture::decodeFinished() const {
     return !decoding_.valid() || decoding_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
+bool Texture::decodesWhenAsked() const {
+    return decoding_.valid() && decoding_.wait_for(std::chrono::seconds(0)) == std::future_status::deferred;
+}
+
 void Texture::settle() {
     if (!decoding_.valid())
         return;

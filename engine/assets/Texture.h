@@ -36,6 +36,8 @@ public:
     bool isDecoding() const { return decoding_.valid(); }
     // The decode has ended (or there was none): settle() would not wait.
     bool decodeFinished() const;
+    // The pixels are decoded by the first settle() (where there are no threads for it).
+    bool decodesWhenAsked() const;
     // Takes the decoded pixels, waiting for them if need be; a file that turned out broken
     // becomes the placeholder over the declared size. The texture cache logs why.
     void settle();

@@ -31,15 +31,21 @@ bool TextureCache::fitsTheLimits(const std::vector<std::uint8_t>& bytes, std::st
 }
 
 std::shared_ptr<Texture> TextureCache::startDecoding(const std::string& name, std::vector<std::uint8_t>& bytes) {
-    if (!codec_ || !codec_->decodesInParallel())
+    if (!codec_ || (!codec_->decodesInParallel() && !codec_->decodesBetweenFrames()))
         return nullptr;
     const auto size = pngSize(bytes);
     if (!size || size->first == 0 || size->second == 0)
         return nullptr;
-    if (!decoder_)
-        decoder_ = std::make_unique<PictureDecoder>(*codec_, PictureDecoder::workersForThisMachine());
+    std::future<DecodedPicture> decoding;
+    if (codec_->decodesInParallel()) {
+        if (!decoder_)
+            decoder_ = std::make_unique<PictureDecoder>(*codec_, PictureDecoder::workersForThisMachine());
+        decoding = decoder_->decode(std::move(bytes));
+    } else {
+        decoding = PictureDecoder::decodeWhenAsked(*codec_, std::move(bytes));
+    }
     auto texture = std::make_shared<Texture>(name, static_cast<int>(size->first), static_cast<int>(size->second),
-                                             decoder_->decode(std::move(bytes)));
+                                             std::move(decoding));
     decoding_.push_back({texture, frames_ + kFramesToDecode});
     toUpload_.push_back(texture);
     return texture;
@@ -75,8 +81,10 @@ void TextureCache::uploadAhead(RenderBackend& backend, double seconds) {
     const auto budget = std::chrono::duration<double>(seconds);
     while (!toUpload_.empty() && std::chrono::steady_clock::now() - start < budget) {
         const auto texture = toUpload_.front().lock();
-        if (texture && !texture->decodeFinished())
-            break; // pictures are uploaded in the order they were opened
+        // Pictures are uploaded in the order they were opened; one that waits to be decoded
+        // here is decoded now, within the same time.
+        if (texture && !texture->decodeFinished() && !texture->decodesWhenAsked())
+            break;
         toUpload_.pop_front();
         if (texture)
             texture->handle(backend);

@@ -19,9 +19,10 @@ class ImageCodec;
 // Pictures by name. A picture is read and decoded once; a missing or broken one logs a line
 // naming it and becomes a placeholder. purge() drops every picture no node uses.
 //
-// Where the decoder allows it, PNG files are decoded on worker threads: the picture is made at
-// once with its header's size, and its pixels are waited for where they are first needed
-// (drawing, or a question the game asks). Whatever happens meanwhile, each decode is settled,
+// Where the decoder allows it, PNG files are decoded on worker threads (or, where there are
+// none, in the time each drawn frame leaves for uploads): the picture is made at once with its
+// header's size, and its pixels are waited for where they are first needed (drawing, or a
+// question the game asks). Whatever happens meanwhile, each decode is settled,
 // and a broken file's line logged, at the end of the kFramesToDecode-th frame after the one
 // that opened it, so the log is the same whether or not, or when, anything was drawn.
 class TextureCache {

@@ -12,6 +12,8 @@ public:
 
     std::optional<engine::Image> decode(const std::vector<std::uint8_t>& bytes, std::string& error) override;
     bool writePng(const engine::Image& image, const std::string& path, std::string& error) override;
+    // The page has one thread: pictures are decoded in the time each frame leaves for it.
+    bool decodesBetweenFrames() const override { return true; }
 };
 
 } // namespace platform

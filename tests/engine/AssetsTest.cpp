@@ -422,6 +422,74 @@ TEST_F(BrokenAssets, PicturesOpenedAheadReachTheRendererBeforeTheyAreShown) {
     EXPECT_EQ(backend.uploads - before, 1) << "once";
 }
 
+// A decoder for a program without threads (a web page): pictures wait to be decoded until the
+// frames drawn behind a fade have time for them, or until they are asked about.
+class BetweenFramesCodec : public platform::SdlImageCodec {
+public:
+    std::optional<Image> decode(const std::vector<std::uint8_t>& bytes, std::string& error) override {
+        ++decodes;
+        return SdlImageCodec::decode(bytes, error);
+    }
+    bool decodesInParallel() const override { return false; }
+    bool decodesBetweenFrames() const override { return true; }
+    int decodes = 0;
+};
+
+// Without threads, the pictures a scene opens are not decoded in the frame that creates it but
+// in the time each drawn frame leaves for uploads (none: none decoded), or where the game asks;
+// a broken one is still reported at the same frame as with workers, so the trace is the same.
+TEST_F(BrokenAssets, WithoutThreadsPicturesAreDecodedInTheTimeFramesLeave) {
+    Director::destroy();
+    static BetweenFramesCodec betweenFrames;
+    static CountingBackend backend;
+    Director::Services services;
+    services.images = &betweenFrames;
+    services.renderer = &backend;
+    auto& director = Director::create(services, root.string());
+    director.setLogToStderr(false);
+    director.trace().setOutput(&trace, false);
+    director.runWithScene(Scene::create("Assets"));
+    Image wide;
+    wide.width = 40;
+    wide.height = 30;
+    wide.rgba.assign(40 * 30 * 4, 255);
+    std::string error;
+    ASSERT_TRUE(codec.writePng(wide, (root / "pics/whole.png").string(), error)) << error;
+    std::ifstream in(root / "pics/whole.png", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    write(root / "pics/cut.png", bytes.substr(0, bytes.size() / 2));
+
+    const std::vector<std::shared_ptr<Sprite>> opened{Sprite::create("pics/good.png"), Sprite::create("pics/cut.png")};
+    EXPECT_EQ(betweenFrames.decodes, 0) << "nothing decoded in the frame that opens them";
+    EXPECT_EQ(opened[0]->getContentSize(), Size(3, 2));
+    EXPECT_EQ(opened[1]->getContentSize(), Size(40, 30)) << "the size comes from the header";
+
+    const int before = logLines();
+    director.textureCache().uploadAhead(backend, 0);
+    EXPECT_EQ(betweenFrames.decodes, 0) << "no time left, nothing decoded";
+    director.textureCache().uploadAhead(backend, 60);
+    EXPECT_EQ(betweenFrames.decodes, 2);
+    EXPECT_FALSE(opened[0]->getTexture()->isPlaceholder());
+    EXPECT_EQ(logLines(), before) << "the broken one waits for its frame";
+
+    std::uint64_t frames = 0;
+    while (logLines() == before && frames < 100) {
+        director.runFrame();
+        ++frames;
+    }
+    EXPECT_EQ(frames, TextureCache::kFramesToDecode);
+    EXPECT_NE(logTexts().back().find("pics/cut.png"), std::string::npos);
+    EXPECT_TRUE(opened[1]->getTexture()->isPlaceholder());
+
+    // Asked about at once, a picture is decoded then.
+    auto asked = Sprite::create("pics/good.png");
+    director.purgeCachedData();
+    const int decodes = betweenFrames.decodes;
+    auto again = Sprite::create("pics/corrupt.png");
+    EXPECT_TRUE(again->getTexture()->isPlaceholder());
+    EXPECT_EQ(betweenFrames.decodes, decodes + 1);
+}
+
 // A renderer that cannot make textures wider than 100 pixels.
 class NarrowBackend : public RecordingBackend {
 public:
