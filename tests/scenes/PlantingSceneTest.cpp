@@ -1,4 +1,5 @@
 #include "GameHarness.h"
+#include "HandOverChecks.h"
 #include "OrchardPlay.h"
 
 #include "nodes/Sprite.h"
@@ -664,13 +665,8 @@ TEST_F(PlantingSceneTest, TheTwentyEighthFruitOpensLevelEightAtTheLift) {
     EXPECT_EQ(SelectionScene::level, 3);
 
     up({300, 300});
-    const auto replaces = game.eventsSince(mark, "replace");
-    ASSERT_EQ(replaces.size(), 1u);
-    EXPECT_EQ(replaces[0]["class"], "SelectionScene");
-    EXPECT_EQ(replaces[0]["transition"], "fade");
-    EXPECT_EQ(replaces[0]["duration"], 2);
+    expectOneFadeTo(game, mark, "SelectionScene", *keep);
     EXPECT_EQ(SelectionScene::level, 8);
-    EXPECT_TRUE(keep->getChildren().empty());
     const auto music = game.eventsSince(mark, "music");
     ASSERT_FALSE(music.empty());
     EXPECT_EQ(music[0]["op"], "stop");

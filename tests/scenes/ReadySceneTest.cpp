@@ -1,4 +1,5 @@
 #include "GameHarness.h"
+#include "HandOverChecks.h"
 
 #include "scenes/menus/SelectionScene.h"
 #include "scenes/trip/ReadyScene.h"
@@ -205,12 +206,7 @@ TEST_F(ReadySceneTest, TheNinthDropEndsTheLevelAtOnceWithLevelFour) {
     game.down(last.home.x, last.home.y);
     game.move(kSuitcaseCentres[last.owner].x, kSuitcaseCentres[last.owner].y);
     EXPECT_EQ(SelectionScene::level, 4) << "a plain write, lower than before";
-    EXPECT_TRUE(keep->getChildren().empty());
-    const auto replaces = game.eventsSince(mark, "replace");
-    ASSERT_EQ(replaces.size(), 1u);
-    EXPECT_EQ(replaces[0]["class"], "SelectionScene");
-    EXPECT_EQ(replaces[0]["transition"], "fade");
-    EXPECT_EQ(replaces[0]["duration"], 2);
+    expectOneFadeTo(game, mark, "SelectionScene", *keep);
     const auto music = game.eventsSince(mark, "music");
     ASSERT_EQ(music.size(), 2u);
     EXPECT_EQ(music[0]["file"], "Sounds/TruckCleaningSceneMusic.wav");

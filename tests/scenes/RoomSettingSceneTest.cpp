@@ -1,4 +1,5 @@
 #include "GameHarness.h"
+#include "HandOverChecks.h"
 
 #include "nodes/Sprite.h"
 #include "scenes/menus/SelectionScene.h"
@@ -388,13 +389,8 @@ TEST_F(RoomSettingSceneTest, TheReleaseAfterTheLastTaskOpensLevelFive) {
     EXPECT_EQ(SelectionScene::level, 8);
 
     game.up(kPieces[8].outline.x, kPieces[8].outline.y);
-    const auto replaces = game.eventsSince(mark, "replace");
-    ASSERT_EQ(replaces.size(), 1u);
-    EXPECT_EQ(replaces[0]["class"], "SelectionScene");
-    EXPECT_EQ(replaces[0]["transition"], "fade");
-    EXPECT_EQ(replaces[0]["duration"], 2);
+    expectOneFadeTo(game, mark, "SelectionScene", *keep);
     EXPECT_EQ(SelectionScene::level, 5);
-    EXPECT_TRUE(keep->getChildren().empty());
     const auto music = game.eventsSince(mark, "music");
     ASSERT_FALSE(music.empty());
     EXPECT_EQ(music[0]["op"], "stop");

@@ -1,4 +1,5 @@
 #include "GameHarness.h"
+#include "HandOverChecks.h"
 #include "scenes/CarelessChild.h"
 #include "scenes/WashPlayer.h"
 
@@ -439,12 +440,7 @@ TEST_F(TrackterCleaningSceneTest, TheLastReleaseShinesTheTractorAndHandsOverOnce
     game.tap(600, 500);
     game.tap(300, 300);
     game.seconds(0.6);
-    const auto replaces = game.eventsSince(mark, "replace");
-    ASSERT_EQ(replaces.size(), 1u);
-    EXPECT_EQ(replaces[0]["class"], "TruckRunningScene");
-    EXPECT_EQ(replaces[0]["transition"], "fade");
-    EXPECT_EQ(replaces[0]["duration"], 2);
-    EXPECT_TRUE(keep->getChildren().empty());
+    expectOneFadeTo(game, mark, "TruckRunningScene", *keep);
     EXPECT_EQ(SelectionScene::level, 3);
     bool musicStopped = false, effectsStopped = false;
     for (const auto& e : game.eventsSince(mark))

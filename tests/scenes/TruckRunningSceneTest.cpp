@@ -1,4 +1,5 @@
 #include "GameHarness.h"
+#include "HandOverChecks.h"
 
 #include "nodes/Sprite.h"
 #include "scenes/menus/SelectionScene.h"
@@ -43,13 +44,9 @@ TEST(TruckRunningSceneTest, WithNoTouchTheLevelMapComesSixSecondsLaterWithLevelS
         EXPECT_EQ(SelectionScene::level, before);
         const std::size_t mark = game.mark();
         game.seconds(0.2);
-        const auto replaces = game.eventsSince(mark, "replace");
-        ASSERT_EQ(replaces.size(), 1u) << before;
-        EXPECT_EQ(replaces[0]["class"], "SelectionScene");
-        EXPECT_EQ(replaces[0]["transition"], "fade");
-        EXPECT_EQ(replaces[0]["duration"], 2);
-        EXPECT_EQ(SelectionScene::level, 6) << before;
-        EXPECT_TRUE(keep->getChildren().empty());
+        SCOPED_TRACE(before);
+        expectOneFadeTo(game, mark, "SelectionScene", *keep);
+        EXPECT_EQ(SelectionScene::level, 6);
         const auto music = game.eventsSince(mark, "music");
         ASSERT_FALSE(music.empty());
         EXPECT_EQ(music[0]["op"], "stop");
