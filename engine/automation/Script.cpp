@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <map>
 #include <sstream>
 #include <string_view>
 
@@ -63,6 +62,162 @@ std::string stripComment(const std::string& line) {
     return hash == std::string::npos ? line : line.substr(0, hash);
 }
 
+std::vector<std::string> wordsOf(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    return words;
+}
+
+std::string firstWord(const std::string& line) {
+    std::istringstream in(line);
+    std::string word;
+    in >> word;
+    return word;
+}
+
+// The words of one line as a command reads them; each check names what is wrong in reason.
+struct Arguments {
+    const std::string& line;
+    const std::vector<std::string>& words; // words[0] is the command
+    std::string& reason;
+
+    std::size_t count() const { return words.size() - 1; }
+
+    bool refuse(std::string why) const {
+        reason = std::move(why);
+        return false;
+    }
+    bool coordinate(std::size_t index, float& out) const {
+        double v = 0;
+        if (!parseNumber(words[index], v) || std::abs(v) > 1e6)
+            return refuse("'" + words[index] + "' is not a coordinate");
+        out = static_cast<float>(v);
+        return true;
+    }
+    bool touchId(std::size_t index, int& out) const {
+        long v = 0;
+        if (!parseInteger(words[index], v) || v < 0 || v > kMaxTouchId)
+            return refuse("touch id must be a whole number from 0 to " + std::to_string(kMaxTouchId));
+        out = static_cast<int>(v);
+        return true;
+    }
+};
+
+bool readWait(const Arguments& a, ScriptCommand& c) {
+    if (!parseNumber(a.words[1], c.seconds) || c.seconds < 0 || c.seconds > kMaxWaitSeconds)
+        return a.refuse("wait needs a number of seconds from 0 to " +
+                        std::to_string(static_cast<long>(kMaxWaitSeconds)));
+    return true;
+}
+
+bool readFrames(const Arguments& a, ScriptCommand& c) {
+    if (!parseInteger(a.words[1], c.frames) || c.frames < 0 || c.frames > static_cast<long>(kMaxWaitSeconds * 60))
+        return a.refuse("frames needs a whole number of frames, 0 or more");
+    return true;
+}
+
+// down, move, up, cancel and tap: X Y [ID].
+bool readTouch(const Arguments& a, ScriptCommand& c) {
+    return a.coordinate(1, c.x) && a.coordinate(2, c.y) && (a.count() < 3 || a.touchId(3, c.id));
+}
+
+bool readDrag(const Arguments& a, ScriptCommand& c) {
+    if (!a.coordinate(1, c.x) || !a.coordinate(2, c.y) || !a.coordinate(3, c.x2) || !a.coordinate(4, c.y2))
+        return false;
+    if (a.count() >= 5) {
+        long steps = 0;
+        if (!parseInteger(a.words[5], steps) || steps < 1 || steps > kMaxDragSteps)
+            return a.refuse("drag steps must be a whole number from 1 to " + std::to_string(kMaxDragSteps));
+        c.steps = static_cast<int>(steps);
+    }
+    return a.count() < 6 || a.touchId(6, c.id);
+}
+
+bool readKey(const Arguments& a, ScriptCommand& c) {
+    long code = 0;
+    if (!parseInteger(a.words[1], code) || code < 0 || code > kMaxKeyCode)
+        return a.refuse("key code must be a whole number from 0 to " + std::to_string(kMaxKeyCode));
+    c.id = static_cast<int>(code);
+    return true;
+}
+
+// host METHOD true|false answers a call; host METHOD missing|present says whether it exists.
+bool readHost(const Arguments& a, ScriptCommand& c) {
+    if (!isMethodName(a.words[1]))
+        return a.refuse("'" + a.words[1] + "' is not a method name");
+    c.text = a.words[1];
+    const std::string& v = a.words[2];
+    if (v == "true" || v == "false") {
+        c.flag = v == "true";
+    } else if (v == "missing" || v == "present") {
+        c.kind = ScriptCommand::Kind::HostPresence;
+        c.flag = v == "present";
+    } else {
+        return a.refuse("host answers are true, false, missing or present, not '" + v + "'");
+    }
+    return true;
+}
+
+bool readNothing(const Arguments&, ScriptCommand&) { return true; }
+
+bool readShot(const Arguments& a, ScriptCommand& c) {
+    if (!isShotName(a.words[1]))
+        return a.refuse("shot names use letters, digits, '-', '_' and '.', and do not start with '.'");
+    c.text = a.words[1];
+    return true;
+}
+
+// The rest of the line after the word, without the blanks around it.
+bool readEcho(const Arguments& a, ScriptCommand& c) {
+    std::string text = a.line.substr(a.line.find("echo") + 4);
+    const auto first = text.find_first_not_of(" \t");
+    text = first == std::string::npos ? std::string() : text.substr(first);
+    while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t'))
+        text.pop_back();
+    c.text = text;
+    return true;
+}
+
+// One row a command: its word, what it makes, how many arguments it takes (the usage shown
+// otherwise) and the reader of those arguments. A new command is a row here.
+struct CommandForm {
+    std::string_view word;
+    ScriptCommand::Kind kind;
+    std::size_t fewest, most;
+    std::string_view usage;
+    bool (*read)(const Arguments&, ScriptCommand&);
+    bool keepsComment = false; // the whole line is the command's, '#' included
+};
+
+constexpr std::size_t kAnyCount = std::numeric_limits<std::size_t>::max();
+using Kind = ScriptCommand::Kind;
+constexpr CommandForm kCommands[] = {
+    {"wait", Kind::Wait, 1, 1, "wait SECONDS", readWait},
+    {"frames", Kind::Frames, 1, 1, "frames COUNT", readFrames},
+    {"down", Kind::Down, 2, 3, "down X Y [ID]", readTouch},
+    {"move", Kind::Move, 2, 3, "move X Y [ID]", readTouch},
+    {"up", Kind::Up, 2, 3, "up X Y [ID]", readTouch},
+    {"cancel", Kind::Cancel, 2, 3, "cancel X Y [ID]", readTouch},
+    {"tap", Kind::Tap, 2, 3, "tap X Y [ID]", readTouch},
+    {"drag", Kind::Drag, 4, 6, "drag X1 Y1 X2 Y2 [STEPS] [ID]", readDrag},
+    {"key", Kind::Key, 1, 1, "key CODE", readKey},
+    {"host", Kind::HostAnswer, 2, 2, "host METHOD true|false|missing|present", readHost},
+    {"background", Kind::Background, 0, 0, "background", readNothing},
+    {"foreground", Kind::Foreground, 0, 0, "foreground", readNothing},
+    {"shot", Kind::Shot, 1, 1, "shot NAME", readShot},
+    {"dump", Kind::Dump, 0, 0, "dump", readNothing},
+    {"echo", Kind::Echo, 0, kAnyCount, "echo TEXT", readEcho, true},
+};
+
+const CommandForm* formOf(std::string_view word) {
+    for (const auto& form : kCommands)
+        if (form.word == word)
+            return &form;
+    return nullptr;
+}
+
 } // namespace
 
 std::optional<ScriptCommand> ScriptParser::parseLine(const std::string& rawLine, int number, std::string& reason) {
@@ -72,179 +227,27 @@ std::optional<ScriptCommand> ScriptParser::parseLine(const std::string& rawLine,
         reason = "the line holds a NUL byte";
         return std::nullopt;
     }
-    static const std::map<std::string, ScriptCommand::Kind> kinds = {{"wait", ScriptCommand::Kind::Wait},
-                                                                     {"frames", ScriptCommand::Kind::Frames},
-                                                                     {"down", ScriptCommand::Kind::Down},
-                                                                     {"move", ScriptCommand::Kind::Move},
-                                                                     {"up", ScriptCommand::Kind::Up},
-                                                                     {"cancel", ScriptCommand::Kind::Cancel},
-                                                                     {"tap", ScriptCommand::Kind::Tap},
-                                                                     {"drag", ScriptCommand::Kind::Drag},
-                                                                     {"key", ScriptCommand::Kind::Key},
-                                                                     {"host", ScriptCommand::Kind::HostAnswer},
-                                                                     {"background", ScriptCommand::Kind::Background},
-                                                                     {"foreground", ScriptCommand::Kind::Foreground},
-                                                                     {"shot", ScriptCommand::Kind::Shot},
-                                                                     {"dump", ScriptCommand::Kind::Dump},
-                                                                     {"echo", ScriptCommand::Kind::Echo}};
-
-    const bool isEcho = [&] {
-        std::istringstream first(rawLine);
-        std::string word;
-        first >> word;
-        return word == "echo";
-    }();
-    // echo keeps its text whole, '#' included; every other line may end in a comment.
-    const std::string line = isEcho ? rawLine : stripComment(rawLine);
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;)
-        words.push_back(w);
+    const CommandForm* whole = formOf(firstWord(rawLine));
+    const std::string line = whole && whole->keepsComment ? rawLine : stripComment(rawLine);
+    const auto words = wordsOf(line);
     if (words.empty())
         return std::nullopt;
-
-    const auto kind = kinds.find(words[0]);
-    if (kind == kinds.end()) {
+    const CommandForm* form = formOf(words[0]);
+    if (!form) {
         reason = "unknown command '" + words[0] + "'";
         return std::nullopt;
     }
+    const Arguments arguments{line, words, reason};
+    if (arguments.count() < form->fewest || arguments.count() > form->most) {
+        reason = "usage: " + std::string(form->usage);
+        return std::nullopt;
+    }
     ScriptCommand c;
-    c.kind = kind->second;
+    c.kind = form->kind;
     c.line = number;
-    const std::size_t args = words.size() - 1;
-    auto need = [&](std::size_t low, std::size_t high, const char* usage) {
-        if (args < low || args > high) {
-            reason = std::string("usage: ") + usage;
-            return false;
-        }
-        return true;
-    };
-    auto coordinate = [&](std::size_t index, float& out) {
-        double v = 0;
-        if (!parseNumber(words[index], v) || std::abs(v) > 1e6) {
-            reason = "'" + words[index] + "' is not a coordinate";
-            return false;
-        }
-        out = static_cast<float>(v);
-        return true;
-    };
-    auto touchId = [&](std::size_t index) {
-        long v = 0;
-        if (!parseInteger(words[index], v) || v < 0 || v > kMaxTouchId) {
-            reason = "touch id must be a whole number from 0 to " + std::to_string(kMaxTouchId);
-            return false;
-        }
-        c.id = static_cast<int>(v);
-        return true;
-    };
-
-    switch (c.kind) {
-    case ScriptCommand::Kind::Wait: {
-        if (!need(1, 1, "wait SECONDS"))
-            return std::nullopt;
-        if (!parseNumber(words[1], c.seconds) || c.seconds < 0 || c.seconds > kMaxWaitSeconds) {
-            reason = "wait needs a number of seconds from 0 to " + std::to_string(static_cast<long>(kMaxWaitSeconds));
-            return std::nullopt;
-        }
-        return c;
-    }
-    case ScriptCommand::Kind::Frames: {
-        if (!need(1, 1, "frames COUNT"))
-            return std::nullopt;
-        if (!parseInteger(words[1], c.frames) || c.frames < 0 || c.frames > static_cast<long>(kMaxWaitSeconds * 60)) {
-            reason = "frames needs a whole number of frames, 0 or more";
-            return std::nullopt;
-        }
-        return c;
-    }
-    case ScriptCommand::Kind::Down:
-    case ScriptCommand::Kind::Move:
-    case ScriptCommand::Kind::Up:
-    case ScriptCommand::Kind::Cancel:
-    case ScriptCommand::Kind::Tap: {
-        if (!need(2, 3, (words[0] + " X Y [ID]").c_str()) || !coordinate(1, c.x) || !coordinate(2, c.y))
-            return std::nullopt;
-        if (args == 3 && !touchId(3))
-            return std::nullopt;
-        return c;
-    }
-    case ScriptCommand::Kind::Drag: {
-        if (!need(4, 6, "drag X1 Y1 X2 Y2 [STEPS] [ID]") || !coordinate(1, c.x) || !coordinate(2, c.y) ||
-            !coordinate(3, c.x2) || !coordinate(4, c.y2))
-            return std::nullopt;
-        if (args >= 5) {
-            long steps = 0;
-            if (!parseInteger(words[5], steps) || steps < 1 || steps > kMaxDragSteps) {
-                reason = "drag steps must be a whole number from 1 to " + std::to_string(kMaxDragSteps);
-                return std::nullopt;
-            }
-            c.steps = static_cast<int>(steps);
-        }
-        if (args == 6 && !touchId(6))
-            return std::nullopt;
-        return c;
-    }
-    case ScriptCommand::Kind::Key: {
-        long code = 0;
-        if (!need(1, 1, "key CODE"))
-            return std::nullopt;
-        if (!parseInteger(words[1], code) || code < 0 || code > kMaxKeyCode) {
-            reason = "key code must be a whole number from 0 to " + std::to_string(kMaxKeyCode);
-            return std::nullopt;
-        }
-        c.id = static_cast<int>(code);
-        return c;
-    }
-    case ScriptCommand::Kind::HostAnswer: {
-        if (!need(2, 2, "host METHOD true|false|missing|present"))
-            return std::nullopt;
-        if (!isMethodName(words[1])) {
-            reason = "'" + words[1] + "' is not a method name";
-            return std::nullopt;
-        }
-        c.text = words[1];
-        const std::string& v = words[2];
-        if (v == "true" || v == "false") {
-            c.flag = v == "true";
-        } else if (v == "missing" || v == "present") {
-            c.kind = ScriptCommand::Kind::HostPresence;
-            c.flag = v == "present";
-        } else {
-            reason = "host answers are true, false, missing or present, not '" + v + "'";
-            return std::nullopt;
-        }
-        return c;
-    }
-    case ScriptCommand::Kind::Background:
-    case ScriptCommand::Kind::Foreground:
-    case ScriptCommand::Kind::Dump:
-        if (!need(0, 0, words[0].c_str()))
-            return std::nullopt;
-        return c;
-    case ScriptCommand::Kind::Shot:
-        if (!need(1, 1, "shot NAME"))
-            return std::nullopt;
-        if (!isShotName(words[1])) {
-            reason = "shot names use letters, digits, '-', '_' and '.', and do not start with '.'";
-            return std::nullopt;
-        }
-        c.text = words[1];
-        return c;
-    case ScriptCommand::Kind::Echo: {
-        const auto start = line.find("echo") + 4;
-        std::string text = line.substr(start);
-        const auto first = text.find_first_not_of(" \t");
-        text = first == std::string::npos ? std::string() : text.substr(first);
-        while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t'))
-            text.pop_back();
-        c.text = text;
-        return c;
-    }
-    default:
-        break;
-    }
-    reason = "unknown command";
-    return std::nullopt;
+    if (!form->read(arguments, c))
+        return std::nullopt;
+    return c;
 }
 
 bool ScriptParser::parse(const std::string& text, const std::string& fileName, std::vector<ScriptCommand>& commands,
