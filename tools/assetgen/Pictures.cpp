@@ -1,9 +1,14 @@
 #include "Pictures.h"
 
+#include "EdgeColours.h"
+
 #include <cairo.h>
 #include <librsvg/rsvg.h>
+#include <png.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -28,6 +33,40 @@ std::string readFile(const std::filesystem::path& file, bool& ok) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Cairo keeps premultiplied ARGB in native-endian words; the PNG wants straight RGBA bytes.
+StraightPixels straightPixelsOf(cairo_surface_t* surface) {
+    StraightPixels pixels;
+    pixels.width = cairo_image_surface_get_width(surface);
+    pixels.height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    pixels.rgba.resize(static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height) * 4);
+    std::size_t out = 0;
+    for (int y = 0; y < pixels.height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < pixels.width; ++x) {
+            const std::uint32_t word = row[x];
+            const unsigned a = word >> 24;
+            const unsigned channels[3] = {(word >> 16) & 0xff, (word >> 8) & 0xff, word & 0xff};
+            for (unsigned c : channels)
+                pixels.rgba[out++] = a == 0 ? 0 : static_cast<std::uint8_t>(std::min(255u, (c * 255 + a / 2) / a));
+            pixels.rgba[out++] = static_cast<std::uint8_t>(a);
+        }
+    }
+    return pixels;
+}
+
+bool writePng(const StraightPixels& pixels, const std::string& file) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(pixels.width);
+    image.height = static_cast<png_uint_32>(pixels.height);
+    image.format = PNG_FORMAT_RGBA;
+    const bool written = png_image_write_to_file(&image, file.c_str(), 0, pixels.rgba.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    return written;
 }
 
 } // namespace
@@ -82,7 +121,9 @@ std::string render(const std::filesystem::path& source, const std::filesystem::p
     cairo_surface_flush(surface.get());
     std::filesystem::create_directories(target.parent_path());
     const auto temporary = target.string() + ".part";
-    if (cairo_surface_write_to_png(surface.get(), temporary.c_str()) != CAIRO_STATUS_SUCCESS)
+    StraightPixels pixels = straightPixelsOf(surface.get());
+    spreadEdgeColours(pixels);
+    if (!writePng(pixels, temporary))
         return "cannot write " + temporary;
     std::filesystem::rename(temporary, target);
     return {};
