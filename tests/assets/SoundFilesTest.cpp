@@ -1,70 +1,48 @@
 // Every sound file the game opens, decoded as the game decodes it and checked against what a
 // child should hear: the right container, a sensible length, no clipping, no click where an
-// effect starts or stops, loops that wrap without a seam, and an even loudness across files.
+// effect starts or stops, loops that wrap without a seam or a gap, something left to hear on a
+// phone's speaker, and the balance between files: even loudness, the reward standing out.
 
 #include "AudioFile.h"
+#include "GameSounds.h"
+#include "SoundMeasures.h"
 #include "sound/Loudness.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <initializer_list>
 #include <map>
-#include <ostream>
 #include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
 using quillmere::test::AudioFile;
 using quillmere::test::Container;
+using quillmere::test::decodedSound;
+using quillmere::test::GameSound;
+using quillmere::test::gameSoundName;
+using quillmere::test::gameSounds;
+using quillmere::test::gameSoundsOf;
+using quillmere::test::Kind;
+using quillmere::test::loops;
 
 namespace {
 
-enum class Kind { Tap, Chime, Music, ToolLoop };
-
 struct Limits {
     double minSeconds, maxSeconds;
-    double minLoudness, maxLoudness; // momentary loudness of the loudest moment
-    bool loops;
 };
 
 const std::map<Kind, Limits> kLimits{
-    {Kind::Tap, {0.02, 0.15, -30, -18, false}},
-    {Kind::Chime, {0.2, 1.0, -27, -17, false}},
-    {Kind::Music, {20, 40, -24, -16, true}},
-    {Kind::ToolLoop, {1, 3, -28, -18, true}},
+    {Kind::Tap, {0.02, 0.15}},
+    {Kind::Chime, {0.2, 1.0}},
+    {Kind::Music, {20, 40}},
+    {Kind::ToolLoop, {1, 3}},
 };
-
-struct Case {
-    const char* path; // as the game names it
-    Kind kind;
-};
-
-const Case kCases[] = {
-    {"Sounds/click.mp3", Kind::Tap},         {"sounds/btnclick.wav", Kind::Tap},
-    {"Sounds/sparkle.mp3", Kind::Chime},     {"Sounds/mainmusic.wav", Kind::Music},
-    {"Sounds/mainmenu.mp3", Kind::Music},    {"Sounds/TruckCleaningSceneMusic.wav", Kind::Music},
-    {"Sounds/Rub.mp3", Kind::ToolLoop},      {"Sounds/shower.wav", Kind::ToolLoop},
-    {"Sounds/spray.wav", Kind::ToolLoop},    {"Sounds/machine.mp3", Kind::ToolLoop},
-    {"Sounds/air-leak.mp3", Kind::ToolLoop},
-};
-
-// Names a case by its file in test output.
-[[maybe_unused]] void PrintTo(const Case& c, std::ostream* os) { *os << c.path; }
 
 fs::path assetDir() { return QUILLMERE_ASSET_DIR; }
-
-const AudioFile& decoded(const std::string& path) {
-    static std::map<std::string, AudioFile> cache;
-    auto found = cache.find(path);
-    if (found == cache.end())
-        found = cache.emplace(path, quillmere::test::readAudio(assetDir() / path)).first;
-    return found->second;
-}
 
 double rms(const std::vector<float>& s, std::size_t from, std::size_t count) {
     double sum = 0;
@@ -82,14 +60,25 @@ double maxAbs(const std::vector<float>& s, std::size_t from, std::size_t count) 
 
 double toDb(double amplitude) { return 20.0 * std::log10(std::max(amplitude, 1e-9)); }
 
-class SoundFile : public ::testing::TestWithParam<Case> {
+double loudestMoment(const GameSound& sound) {
+    const AudioFile& f = decodedSound(sound.path);
+    return assetgen::sound::momentaryLoudness(f.samples, f.rate, loops(sound.kind));
+}
+
+double average(const GameSound& sound) {
+    const AudioFile& f = decodedSound(sound.path);
+    return assetgen::sound::averageLoudness(f.samples, f.rate, loops(sound.kind));
+}
+
+class SoundFile : public ::testing::TestWithParam<GameSound> {
 protected:
     const AudioFile& file() {
-        const AudioFile& f = decoded(GetParam().path);
+        const AudioFile& f = decodedSound(GetParam().path);
         EXPECT_EQ(f.error, "") << GetParam().path;
         return f;
     }
     const Limits& limits() const { return kLimits.at(GetParam().kind); }
+    bool loop() const { return loops(GetParam().kind); }
     std::size_t ms(double milliseconds) const { return static_cast<std::size_t>(milliseconds * 44.1); }
 };
 
@@ -117,12 +106,27 @@ TEST_P(SoundFile, PeaksBelowMinusOneDecibel) {
     EXPECT_LT(assetgen::sound::peakDb(f.samples), -1.0);
 }
 
-TEST_P(SoundFile, LoudnessSitsInItsBand) {
+TEST_P(SoundFile, PeakAndLoudnessSitInTheirWindows) {
     const AudioFile& f = file();
     ASSERT_FALSE(f.samples.empty());
-    const double loudness = assetgen::sound::momentaryLoudness(f.samples, f.rate, limits().loops);
-    EXPECT_GE(loudness, limits().minLoudness);
-    EXPECT_LE(loudness, limits().maxLoudness);
+    const GameSound& c = GetParam();
+    const double peak = assetgen::sound::peakDb(f.samples);
+    EXPECT_GE(peak, c.minPeak);
+    EXPECT_LE(peak, c.maxPeak);
+    const double loudness = loudestMoment(c);
+    EXPECT_GE(loudness, c.minLoudness);
+    EXPECT_LE(loudness, c.maxLoudness);
+}
+
+// Most children hear the game through a phone's or a tablet's small speaker, which plays
+// little below 500 Hz: a sound made of low hum alone all but vanishes there.
+TEST_P(SoundFile, KeepsItsLoudnessOnASmallSpeaker) {
+    const AudioFile& f = file();
+    ASSERT_FALSE(f.samples.empty());
+    const double full = assetgen::sound::momentaryLoudness(f.samples, f.rate, loop());
+    const auto small = quillmere::test::throughSmallSpeaker(f.samples, f.rate, loop());
+    const double onPhone = assetgen::sound::momentaryLoudness(small, f.rate, loop());
+    EXPECT_GT(onPhone, full - 6.0) << "a phone's speaker plays it " << full - onPhone << " dB quieter";
 }
 
 // A one-shot starts and stops in silence and ramps in and out: the first half millisecond
@@ -158,62 +162,117 @@ TEST_P(Loop, WrapsWithoutAJump) {
     EXPECT_LE(jump, 3.0 * typical + 2.0 / 32768) << "wrap step " << jump << ", typical step " << typical;
 }
 
-// A tool sound keeps its level across the wrap: no gap or fade at either end (as MP3 padding
-// or a one-shot's fades would leave), and no step in loudness between the end and the start.
+// A loop goes on sounding through its wrap: the music's last notes ring into its first, so the
+// half second before the wrap and the moment after it are no quieter than the quietest moment
+// anywhere else, and nowhere does the loop fall near silent (a tune that ends on a rest, or a
+// file padded with silence, leaves a gap every time round).
+TEST_P(Loop, GoesOnSoundingAcrossTheWrap) {
+    const AudioFile& f = file();
+    ASSERT_GT(f.seconds(), 1.0);
+    const auto level = quillmere::test::seamLevel(f.samples, f.rate);
+    EXPECT_GE(level.atWrap, level.quietestElsewhere - 3.0)
+        << "at the wrap " << level.atWrap << " dB, elsewhere no quieter than " << level.quietestElsewhere << " dB";
+    EXPECT_GE(std::min(level.atWrap, level.quietestElsewhere), level.median - 20.0)
+        << "the loop falls to " << std::min(level.atWrap, level.quietestElsewhere) << " dB, its median is "
+        << level.median << " dB";
+}
+
+// A tool sound keeps its level across the wrap: its first and last 5 ms are no quieter than
+// the quietest 5 ms anywhere else in it (a gap or a fade at either end, as MP3 padding or a
+// one-shot's fades would leave, is), and the level does not step between the end and the start.
 TEST_P(ToolLoop, KeepsItsLevelAcrossTheWrap) {
     const AudioFile& f = file();
     const auto& s = f.samples;
-    // Each 5 ms edge against 20 ms a little further in, clear of any fade a bad file might have.
-    const std::size_t n = s.size(), edge = ms(5), inside = ms(20), away = ms(15);
-    ASSERT_GT(n, 2 * (away + inside));
-    const double first = toDb(rms(s, 0, edge)), afterFirst = toDb(rms(s, away, inside));
-    const double last = toDb(rms(s, n - edge, edge)), beforeLast = toDb(rms(s, n - away - inside, inside));
-    EXPECT_GT(first, afterFirst - 6) << "the first 5 ms are quieter than what follows: a gap or a fade-in";
-    EXPECT_GT(last, beforeLast - 6) << "the last 5 ms are quieter than what precedes: a gap or a fade-out";
+    const std::size_t n = s.size(), edge = ms(5);
+    ASSERT_GT(n, 10 * edge);
+    double quietest = 1e9;
+    for (std::size_t at = edge; at + 2 * edge <= n; at += ms(1))
+        quietest = std::min(quietest, toDb(rms(s, at, edge)));
+    const double first = toDb(rms(s, 0, edge)), last = toDb(rms(s, n - edge, edge));
+    EXPECT_GT(first, quietest - 3) << "the first 5 ms are quieter than anything in the loop: a gap or a fade-in";
+    EXPECT_GT(last, quietest - 3) << "the last 5 ms are quieter than anything in the loop: a gap or a fade-out";
     const double end = toDb(rms(s, n - ms(10), ms(10))), start = toDb(rms(s, 0, ms(10)));
     EXPECT_NEAR(end, start, 3.0) << "level steps at the wrap";
 }
 
-std::vector<Case> casesOf(std::initializer_list<Kind> kinds) {
-    std::vector<Case> picked;
-    for (const Case& c : kCases)
-        if (std::find(kinds.begin(), kinds.end(), c.kind) != kinds.end())
-            picked.push_back(c);
-    return picked;
+INSTANTIATE_TEST_SUITE_P(GameSounds, SoundFile, ::testing::ValuesIn(gameSounds()), gameSoundName);
+INSTANTIATE_TEST_SUITE_P(GameSounds, OneShot, ::testing::ValuesIn(gameSoundsOf({Kind::Tap, Kind::Chime})),
+                         gameSoundName);
+INSTANTIATE_TEST_SUITE_P(GameSounds, Loop, ::testing::ValuesIn(gameSoundsOf({Kind::Music, Kind::ToolLoop})),
+                         gameSoundName);
+INSTANTIATE_TEST_SUITE_P(GameSounds, ToolLoop, ::testing::ValuesIn(gameSoundsOf({Kind::ToolLoop})), gameSoundName);
+
+// The figures of every file, for the record: peak, loudest moment, average over a loop, what
+// a phone's speaker keeps, brightness and the level across the wrap.
+TEST(GameSounds, Figures) {
+    std::printf("  %-36s %7s %8s %8s %8s %7s %7s %s\n", "file", "seconds", "peak", "loudest", "average", "phone",
+                "centre", "wrap / elsewhere / median (dB RMS)");
+    for (const GameSound& c : gameSounds()) {
+        const AudioFile& f = decodedSound(c.path);
+        ASSERT_EQ(f.error, "") << c.path;
+        ASSERT_FALSE(f.samples.empty()) << c.path;
+        const bool loop = loops(c.kind);
+        const double loudest = loudestMoment(c);
+        const double phone = assetgen::sound::momentaryLoudness(
+            quillmere::test::throughSmallSpeaker(f.samples, f.rate, loop), f.rate, loop);
+        std::printf("  %-36s %7.2f %8.2f %8.2f %8.2f %7.2f %7.0f", c.path, f.seconds(),
+                    assetgen::sound::peakDb(f.samples), loudest, average(c), phone - loudest,
+                    quillmere::test::Spectrum(f.samples, f.rate).centroid());
+        if (loop) {
+            const auto level = quillmere::test::seamLevel(f.samples, f.rate);
+            std::printf(" %6.1f / %6.1f / %6.1f", level.atWrap, level.quietestElsewhere, level.median);
+        }
+        std::printf("\n");
+    }
 }
 
-std::string caseName(const ::testing::TestParamInfo<Case>& param) {
-    std::string name = param.param.path;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(GameSounds, SoundFile, ::testing::ValuesIn(kCases), caseName);
-INSTANTIATE_TEST_SUITE_P(GameSounds, OneShot, ::testing::ValuesIn(casesOf({Kind::Tap, Kind::Chime})), caseName);
-INSTANTIATE_TEST_SUITE_P(GameSounds, Loop, ::testing::ValuesIn(casesOf({Kind::Music, Kind::ToolLoop})), caseName);
-INSTANTIATE_TEST_SUITE_P(GameSounds, ToolLoop, ::testing::ValuesIn(casesOf({Kind::ToolLoop})), caseName);
-
-// No file may jump out at a child: the loudest and the quietest are within a few decibels,
-// and no effect is louder than the music it plays over.
+// No file may jump out at a child: the music files are as loud as each other, and apart from
+// the taps (judged by their peak) no file's loudest moment is far from another's.
 TEST(GameSounds, LoudnessIsEvenAcrossFiles) {
-    double loudest = -1e9, quietest = 1e9, loudestMusic = -1e9, loudestEffect = -1e9;
-    for (const Case& c : kCases) {
-        const AudioFile& f = decoded(c.path);
-        if (!f.error.empty() || f.samples.empty())
-            continue;
-        const bool loops = kLimits.at(c.kind).loops;
-        const double l = assetgen::sound::momentaryLoudness(f.samples, f.rate, loops);
-        const double peak = assetgen::sound::peakDb(f.samples);
-        std::printf("  %-36s %6.2f s  peak %6.2f dBFS  loudness %6.2f\n", c.path, f.seconds(), peak, l);
+    double loudest = -1e9, quietest = 1e9, loudestMusic = -1e9, quietestMusic = 1e9;
+    for (const GameSound& c : gameSoundsOf({Kind::Chime, Kind::Music, Kind::ToolLoop})) {
+        const double l = loudestMoment(c);
         loudest = std::max(loudest, l);
         quietest = std::min(quietest, l);
-        double& group = c.kind == Kind::Music ? loudestMusic : loudestEffect;
-        group = std::max(group, l);
+        if (c.kind == Kind::Music) {
+            loudestMusic = std::max(loudestMusic, average(c));
+            quietestMusic = std::min(quietestMusic, average(c));
+        }
     }
-    EXPECT_LE(loudest - quietest, 8.0);
-    EXPECT_LE(loudestEffect, loudestMusic + 1.0);
+    EXPECT_LE(loudest - quietest, 4.0);
+    EXPECT_LE(loudestMusic - quietestMusic, 1.5);
+}
+
+// The balance between kinds: the sparkle, the child's reward, stands a little above the music's
+// loudest moments and well above every tap; a tool's working sound, heard over the music for as
+// long as the child works, is about as loud as the music on average.
+TEST(GameSounds, RewardStandsOutAndToolsMatchTheMusic) {
+    const GameSound sparkle = gameSoundsOf({Kind::Chime}).at(0);
+    const double reward = loudestMoment(sparkle);
+    for (const GameSound& tap : gameSoundsOf({Kind::Tap}))
+        EXPECT_GE(reward, loudestMoment(tap) + 6.0) << tap.path << " against " << sparkle.path;
+    double music = 0, loudestMusic = -1e9;
+    const auto tunes = gameSoundsOf({Kind::Music});
+    for (const GameSound& tune : tunes) {
+        music += average(tune) / static_cast<double>(tunes.size());
+        loudestMusic = std::max(loudestMusic, loudestMoment(tune));
+    }
+    EXPECT_GE(reward, loudestMusic) << sparkle.path << " against the music";
+    EXPECT_LE(reward, loudestMusic + 4.0) << sparkle.path << " would startle over the music";
+    for (const GameSound& tool : gameSoundsOf({Kind::ToolLoop}))
+        EXPECT_NEAR(average(tool), music, 1.5) << tool.path << " against the music's average " << music;
+}
+
+// The shower and the spray are both water hissing; a child tells them apart by where they sit:
+// the shower a low rush with the patter of drops, the spray a fine hiss far above it.
+TEST(GameSounds, ShowerAndSprayAreToldApart) {
+    const AudioFile& shower = decodedSound("Sounds/shower.wav");
+    const AudioFile& spray = decodedSound("Sounds/spray.wav");
+    ASSERT_FALSE(shower.samples.empty());
+    ASSERT_FALSE(spray.samples.empty());
+    const double low = quillmere::test::Spectrum(shower.samples, shower.rate).centroid();
+    const double high = quillmere::test::Spectrum(spray.samples, spray.rate).centroid();
+    EXPECT_GE(std::log2(high / low), 2.0) << "shower centred at " << low << " Hz, spray at " << high << " Hz";
 }
 
 } // namespace

@@ -5,12 +5,15 @@
 #include "AudioFile.h"
 #include "sound/Dsp.h"
 #include "sound/Encode.h"
+#include "sound/Loudness.h"
 #include "sound/Recipe.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -41,6 +44,8 @@ const BadRecipe kBadRecipes[] = {
     {"part longer than the loop", "loop 1 bars\n[part a]\nnotes C4 D4 E4 F4 G4\n", "longer than the sound"},
     {"tremolo too deep", "length 1\n[tone]\ntremolo 2 1.5\n", "between 0 and 1"},
     {"level too hot", "length 1\nlevel -3\n[tone]\n", "between -40 and -6"},
+    {"peak too hot", "length 1\npeak -1\n[tone]\n", "peak must be between -40 and -2"},
+    {"level and peak", "length 1\nlevel -20\npeak -8\n[tone]\n", "either a level or a peak"},
     {"drop range upside down", "loop 1\n[drops]\npitch 3000 1000\n", "upside down"},
     {"instrument after notes", "length 4\n[part a]\nnotes C4\ninstrument glock\n", "before the notes"},
 };
@@ -187,12 +192,15 @@ TEST(Synth, HitsOnAPitchedInstrumentAreRefused) {
 }
 
 // The MP3 decodes (with libmpg123, as the game) to exactly the samples encoded, loop or not,
-// and an encoded loop still wraps cleanly.
+// as loud as they were given, and an encoded loop still wraps cleanly.
 TEST(Mp3, DecodesToExactlyTheSamplesGiven) {
     const std::size_t n = 50000; // not a whole number of frames
     std::vector<std::int16_t> pcm(n);
-    for (std::size_t i = 0; i < n; ++i) // 441 Hz: exactly 500 cycles, so the loop is seamless
+    double given = 0;
+    for (std::size_t i = 0; i < n; ++i) { // 441 Hz: exactly 500 cycles, so the loop is seamless
         pcm[i] = static_cast<std::int16_t>(8000 * std::sin(snd::kTwoPi * 441.0 * static_cast<double>(i) / 44100.0));
+        given += std::pow(pcm[i] / 32768.0, 2);
+    }
     const auto path = std::filesystem::temp_directory_path() / ("quillmere-mp3-" + std::to_string(::getpid()) + ".mp3");
     for (bool loop : {false, true}) {
         std::vector<unsigned char> bytes;
@@ -201,6 +209,10 @@ TEST(Mp3, DecodesToExactlyTheSamplesGiven) {
         const auto decoded = quillmere::test::readAudio(path);
         ASSERT_EQ(decoded.error, "");
         EXPECT_EQ(decoded.samples.size(), n) << (loop ? "loop" : "one-shot");
+        double heard = 0;
+        for (float x : decoded.samples)
+            heard += static_cast<double>(x) * x;
+        EXPECT_NEAR(10.0 * std::log10(heard / given), 0.0, 0.05) << (loop ? "loop" : "one-shot") << ": level in dB";
         if (loop && decoded.samples.size() == n) {
             double largest = 0;
             for (std::size_t i = 1; i < n; ++i)
@@ -209,6 +221,30 @@ TEST(Mp3, DecodesToExactlyTheSamplesGiven) {
         }
     }
     std::filesystem::remove(path);
+}
+
+// A recipe set by its peak gives a file whose highest decoded sample is there, in either
+// format (an MP3's coding moves its peak; the build measures the decoded file and steps).
+TEST(SoundBuild, APeakRecipePutsTheHighestSampleThere) {
+    namespace fs = std::filesystem;
+    const fs::path work = fs::temp_directory_path() / ("quillmere-peak-" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work / "src" / "sounds");
+    fs::copy_file(fs::path(QUILLMERE_ASSET_SOURCES) / "palette.txt", work / "src" / "palette.txt");
+    const std::string recipe = "length 0.1\npeak -8\n[tone]\npitch 900 > 400 0.03\ndecay 0.06\nrelease 0.02\n"
+                               "[noise]\ncolor pink\ndecay 0.02\ngain -12\n";
+    for (const char* name : {"tap.wav", "tap.mp3"}) {
+        std::ofstream(work / "src" / "sounds" / (std::string(name) + ".sound")) << recipe;
+    }
+    const std::string command = std::string("\"") + ASSETGEN + "\" --force --src \"" + (work / "src").string() +
+                                "\" --out \"" + (work / "out").string() + "\" > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    for (const char* name : {"tap.wav", "tap.mp3"}) {
+        const auto decoded = quillmere::test::readAudio(work / "out" / name);
+        ASSERT_EQ(decoded.error, "") << name;
+        EXPECT_NEAR(snd::peakDb(decoded.samples), -8.0, 0.15) << name;
+    }
+    fs::remove_all(work);
 }
 
 } // namespace

@@ -104,21 +104,30 @@ std::string encodeMp3(const std::vector<std::int16_t>& pcm, bool loop, std::vect
     if (lame_init_params(lame.get()) < 0)
         return "lame_init_params failed";
 
+    // LAME's preset for this bit rate scales its input down (by 0.95 at 128 kbit/s, headroom
+    // against clipping in decoders); the input is lifted by as much, so the decoded file is as
+    // loud as the samples given. The peak ceiling is checked on the decoded file anyway.
+    const float lift = 1.0f / (32768.0f * lame_get_scale(lame.get()));
+
     // One MP3 frame of the loop's own surroundings on either side.
     const std::size_t wrap = loop ? std::min<std::size_t>(1152, pcm.size()) : 0;
-    std::vector<short> input;
+    std::vector<float> input;
     input.reserve(pcm.size() + 2 * wrap);
-    input.insert(input.end(), pcm.end() - static_cast<long>(wrap), pcm.end());
-    input.insert(input.end(), pcm.begin(), pcm.end());
-    input.insert(input.end(), pcm.begin(), pcm.begin() + static_cast<long>(wrap));
+    auto append = [&](auto from, auto to) {
+        for (auto i = from; i != to; ++i)
+            input.push_back(static_cast<float>(*i) * lift);
+    };
+    append(pcm.end() - static_cast<long>(wrap), pcm.end());
+    append(pcm.begin(), pcm.end());
+    append(pcm.begin(), pcm.begin() + static_cast<long>(wrap));
 
     out.clear();
     std::vector<unsigned char> buffer(static_cast<std::size_t>(1.25 * static_cast<double>(input.size())) + 7200 * 2);
     const int size = static_cast<int>(buffer.size());
-    const int written =
-        lame_encode_buffer(lame.get(), input.data(), nullptr, static_cast<int>(input.size()), buffer.data(), size);
+    const int written = lame_encode_buffer_ieee_float(lame.get(), input.data(), nullptr, static_cast<int>(input.size()),
+                                                      buffer.data(), size);
     if (written < 0)
-        return "lame_encode_buffer failed (" + std::to_string(written) + ")";
+        return "lame_encode_buffer_ieee_float failed (" + std::to_string(written) + ")";
     out.insert(out.end(), buffer.begin(), buffer.begin() + written);
     const int flushed = lame_encode_flush(lame.get(), buffer.data(), size);
     if (flushed < 0)

@@ -18,6 +18,7 @@ std::vector<unsigned char> encodeWav(const std::vector<std::int16_t>& pcm);
 // own start after it, and the info frame counts those as delay and padding: the encoder sees
 // the loop's ends in their real surroundings, so the decoded first and last samples run on
 // into each other as in the source instead of carrying the artefacts of a hard edge.
+// The decoded file is as loud as the samples given (LAME's own scaling of its input is undone).
 // Returns an empty string on success.
 std::string encodeMp3(const std::vector<std::int16_t>& pcm, bool loop, std::vector<unsigned char>& out);
 

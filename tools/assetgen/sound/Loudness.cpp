@@ -43,22 +43,34 @@ std::vector<Biquad> kWeighting(int rate) {
     return stages;
 }
 
-} // namespace
-
-double momentaryLoudness(std::span<const float> samples, int rate, bool circular) {
-    const std::size_t n = samples.size();
-    if (n == 0)
-        return -std::numeric_limits<double>::infinity();
+// The K-weighted power of every sample.
+std::vector<double> weightedPower(std::span<const float> samples, int rate, bool circular) {
     auto stages = kWeighting(rate);
-    std::vector<double> power(n);
+    std::vector<double> power(samples.size());
     for (int pass = circular ? 0 : 1; pass < 2; ++pass) {
-        for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t i = 0; i < samples.size(); ++i) {
             double x = samples[i];
             for (auto& s : stages)
                 x = s.run(x);
             power[i] = x * x;
         }
     }
+    return power;
+}
+
+double toLoudness(double meanSquare) {
+    if (meanSquare <= 0)
+        return -std::numeric_limits<double>::infinity();
+    return -0.691 + 10.0 * std::log10(meanSquare);
+}
+
+} // namespace
+
+double momentaryLoudness(std::span<const float> samples, int rate, bool circular) {
+    const std::size_t n = samples.size();
+    if (n == 0)
+        return -std::numeric_limits<double>::infinity();
+    const std::vector<double> power = weightedPower(samples, rate, circular);
     const std::size_t window = static_cast<std::size_t>(0.4 * rate);
     const std::size_t hop = static_cast<std::size_t>(0.1 * rate);
     // Prefix sums make each window a subtraction; a loop is unrolled twice so windows wrap.
@@ -79,10 +91,16 @@ double momentaryLoudness(std::span<const float> samples, int rate, bool circular
         if (!circular)
             loudest = std::max(loudest, prefix[n] - prefix[n - window]);
     }
-    const double meanSquare = loudest / static_cast<double>(window);
-    if (meanSquare <= 0)
+    return toLoudness(loudest / static_cast<double>(window));
+}
+
+double averageLoudness(std::span<const float> samples, int rate, bool circular) {
+    if (samples.empty())
         return -std::numeric_limits<double>::infinity();
-    return -0.691 + 10.0 * std::log10(meanSquare);
+    double sum = 0;
+    for (double p : weightedPower(samples, rate, circular))
+        sum += p;
+    return toLoudness(sum / static_cast<double>(samples.size()));
 }
 
 double peakDb(std::span<const float> samples) {

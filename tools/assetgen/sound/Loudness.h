@@ -14,6 +14,11 @@ namespace assetgen::sound {
 // is taken as a loop: windows wrap around the end and the filters settle on a first pass.
 double momentaryLoudness(std::span<const float> samples, int rate, bool circular);
 
+// Loudness of the whole sound, K-weighted the same way: the mean over all of it rather than
+// its loudest moment (no gating; a loop is meant to have no silence). With `circular` the
+// filters settle on a first pass, as above.
+double averageLoudness(std::span<const float> samples, int rate, bool circular);
+
 // Largest absolute sample in dBFS (-inf for silence).
 double peakDb(std::span<const float> samples);
 

@@ -144,6 +144,7 @@ void parseNotes(const std::vector<std::string>& tokens, Part& part, std::vector<
 struct Parser {
     Recipe recipe;
     double loopBars = 0;
+    bool levelGiven = false;
     enum class Block { Sound, Layer, Part } block = Block::Sound;
     std::vector<std::vector<double>> barLines; // per part
 
@@ -198,6 +199,12 @@ struct Parser {
             recipe.level = number(t[1]);
             if (recipe.level > -6 || recipe.level < -40)
                 fail("level must be between -40 and -6");
+            levelGiven = true;
+        } else if (key == "peak") {
+            args(1);
+            recipe.peak = number(t[1]);
+            if (recipe.peak > -2 || recipe.peak < -40)
+                fail("peak must be between -40 and -2");
         } else if (key == "reverb") {
             args(2);
             recipe.reverbMix = nonNegative(t[1]);
@@ -384,6 +391,8 @@ struct Parser {
             fail("give the sound either a length or a loop");
         if (recipe.layers.empty() && recipe.parts.empty())
             fail("the sound has no layer and no part");
+        if (levelGiven && recipe.peak < 0)
+            fail("give the sound either a level or a peak");
         const double total = recipe.seconds();
         for (const Layer& l : recipe.layers) {
             if (l.at >= total)

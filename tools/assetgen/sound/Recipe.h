@@ -91,6 +91,7 @@ struct Recipe {
     double tempo = 120;
     int bar = 4;
     double level = -22; // loudness target of the loudest moment (LUFS-like)
+    double peak = 0;    // < 0: the sound is set by its highest sample instead, in dBFS
     double reverbMix = 0;
     double reverbTime = 0;
     double fadeIn = 0.001;
