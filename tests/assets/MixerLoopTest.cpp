@@ -49,7 +49,8 @@ protected:
     }
 
     // Plays the sound looped as the game does and returns the left channel of what the device
-    // got, at least `frames` long.
+    // got, at least `frames` past the first sounding sample (the device may play silence for a
+    // while before: it runs as soon as it opens, while the file is still loading).
     std::vector<float> heard(const GameSound& sound, std::size_t frames) {
         const fs::path file = fs::path(QUILLMERE_ASSET_DIR) / sound.path;
         {
@@ -67,12 +68,24 @@ protected:
             const bool started = sound.kind == Kind::Music ? audio.playMusic(file, true, error)
                                                            : audio.playEffect(1, file, true, 1, 0, 1, error);
             EXPECT_TRUE(started) << error;
+            std::size_t wanted = frames;
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (fs::file_size(output_) < 4 * frames && std::chrono::steady_clock::now() < deadline)
+            while (std::chrono::steady_clock::now() < deadline) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (fs::file_size(output_) < 4 * wanted)
+                    continue;
+                const std::size_t sounding = firstSounding(leftChannel());
+                if (fs::file_size(output_) >= 4 * (sounding + frames))
+                    break;
+                wanted = sounding + frames;
+            }
         }
+        return leftChannel();
+    }
+
+    std::vector<float> leftChannel() const {
         std::ifstream in(output_, std::ios::binary);
-        std::vector<std::int16_t> raw(fs::file_size(output_) / 2);
+        std::vector<std::int16_t> raw(fs::file_size(output_) / 4 * 2);
         in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(raw.size() * 2));
         std::vector<float> left(raw.size() / 2);
         for (std::size_t i = 0; i < left.size(); ++i)
@@ -80,15 +93,15 @@ protected:
         return left;
     }
 
+    static std::size_t firstSounding(const std::vector<float>& s) {
+        std::size_t i = 0;
+        while (i < s.size() && std::abs(s[i]) < 0.5f / 32768)
+            ++i;
+        return i;
+    }
+
     fs::path output_;
 };
-
-std::size_t firstSounding(const std::vector<float>& s) {
-    std::size_t i = 0;
-    while (i < s.size() && std::abs(s[i]) < 0.5f / 32768)
-        ++i;
-    return i;
-}
 
 // Mean absolute difference between the device's output from `at` and the loop from `from`.
 double misfit(const std::vector<float>& out, std::size_t at, const std::vector<float>& loop, std::size_t from,
