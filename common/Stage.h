@@ -362,6 +362,14 @@ void build(Owner& owner, engine::Node& root, const Row<Owner> (&rows)[N]) {
     build(owner, root, std::span<const Row<Owner>>(rows, N));
 }
 
+// The same picture at every place, each kept in one list (marks, spots, clods), in order.
+template <class Owner>
+void buildAt(Owner& owner, engine::Node& root, std::vector<SpritePtr> Owner::*list, Source source, int z,
+             std::span<const Vec2> places, Look look = kShown) {
+    for (std::size_t i = 0; i < places.size(); ++i)
+        buildRow(owner, root, Row<Owner>{list, source, nullptr, z, places[i], kCentre, look}, i);
+}
+
 // ---- small helpers every level uses ---------------------------------------------------------
 
 // The star burst celebrates at a point.

@@ -122,18 +122,9 @@ constexpr int kFinalLevel = 9;
 constexpr const char* kClick = "Sounds/click.mp3";
 constexpr const char* kSparkle = "Sounds/sparkle.mp3";
 
-// Fingers can report points past the screen's edges; what the child drags stays where it can
-// be touched again.
-Vec2 onScreen(Vec2 point, Vec2 origin, engine::Size visible) {
-    return {std::clamp(point.x, origin.x, origin.x + visible.width),
-            std::clamp(point.y, origin.y, origin.y + visible.height)};
-}
-
 } // namespace
 
 engine::Vec2 CakeScene::pourPlace(int k) { return pourOf(k).place; }
-
-bool CakeScene::isKnifeTaken() const { return knifeSprite && knifeSprite->getName() == kTakenKnife; }
 
 bool CakeScene::init() {
     if (!initFrame())
@@ -185,6 +176,7 @@ bool CakeScene::onTouchBegan(const engine::Touch& touch) {
     if (isPicked(*knifeSprite, point)) {
         busy = true;
         knifeSprite->setName(kTakenKnife);
+        knifeTaken_ = true;
         playEffect(kClick);
     }
 
@@ -269,7 +261,7 @@ void CakeScene::goToCake() {
 }
 
 void CakeScene::onTouchMoved(const engine::Touch& touch) {
-    const Vec2 point = onScreen(touch.getLocation(), origin, visibleSize);
+    const Vec2 point = keptOnScreen(touch.getLocation(), origin, visibleSize);
     dragFruit(point);
     dragKnife(point);
 }

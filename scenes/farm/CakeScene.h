@@ -90,9 +90,10 @@ public:
     bool leaveScheduled = false;
     int fruitsPlaced = 0;
 
-    // The knife's name once the child has taken it.
+    // The name the knife is given when the child takes it; the taking itself is kept in
+    // knifeTaken_.
     static constexpr const char* kTakenKnife = "knife";
-    bool isKnifeTaken() const;
+    bool isKnifeTaken() const { return knifeTaken_; }
 
     // Where ingredient k flies to pour.
     static engine::Vec2 pourPlace(int k);
@@ -107,4 +108,6 @@ private:
     void dragKnife(engine::Vec2 point);
     void servePiece();
     void celebrate();
+
+    bool knifeTaken_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "actions/Action.h"
 #include "common/Picking.h"
+#include "common/Rubbing.h"
 #include "director/Director.h"
 #include "scenes/menus/SelectionScene.h"
 
@@ -217,9 +218,7 @@ void PlantingScene::buildStage() {
 void PlantingScene::ShowerParticle() { buildRow(*this, *this, kShower); }
 
 engine::Vec2 PlantingScene::dragPoint(const engine::Touch& touch) const {
-    const Vec2 point = convertToNodeSpace(touch.getLocation());
-    return {std::clamp(point.x, origin.x, origin.x + visibleSize.width),
-            std::clamp(point.y, origin.y, origin.y + visibleSize.height)};
+    return keptOnScreen(convertToNodeSpace(touch.getLocation()), origin, visibleSize);
 }
 
 // ---- touch-down: every item under the finger acts ------------------------------------------
@@ -305,6 +304,7 @@ void PlantingScene::pickFruit(Vec2 point) {
             playEffect(kClick);
             fruit->setName(std::string(kind));
             selectedFruit = fruit;
+            selectedList_ = list;
             busy = true;
         }
     }
@@ -368,9 +368,7 @@ void PlantingScene::dig(Vec2 point) {
             const SpritePtr patch = diggingPatches[j];
             if (!overlaps(spade, *patch))
                 continue;
-            if (patch->getOpacity() != 255)
-                patch->setOpacity(static_cast<std::uint8_t>(std::min(255, patch->getOpacity() + kDigStep)));
-            if (patch->getOpacity() == kDug) {
+            if (rubbing::bringUp(*patch, kDigStep, kDug)) {
                 dugPatches.push_back(patch);
                 diggingPatches.erase(diggingPatches.begin() + static_cast<std::ptrdiff_t>(j));
             }
@@ -398,21 +396,9 @@ void PlantingScene::water(Vec2 point) {
             wateredHoles[n] = true;
 }
 
-PlantingScene::SpriteList* PlantingScene::listOfKind(std::string_view kind) {
-    if (kind == kMangoKind)
-        return &mangoFruits;
-    if (kind == kAppleKind)
-        return &appleFruits;
-    if (kind == kStrawberryKind)
-        return &strawberryFruits;
-    if (kind == kOrangeKind)
-        return &orangeFruits;
-    return nullptr;
-}
-
 void PlantingScene::dragFruit(Vec2 point) {
     const SpritePtr fruit = selectedFruit;
-    SpriteList* list = listOfKind(fruit->getName());
+    SpriteList* list = selectedList_;
     if (!list || !busy || !fruit->isVisible() || (list == &orangeFruits && orangeFruits.empty()))
         return;
     fruit->setPosition(point);
@@ -421,7 +407,7 @@ void PlantingScene::dragFruit(Vec2 point) {
 }
 
 void PlantingScene::harvest(const SpritePtr& fruit, Vec2 point) {
-    SpriteList* list = listOfKind(fruit->getName());
+    SpriteList* list = selectedList_;
     starParticle->setPosition(point);
     fruit->setLocalZOrder(kGoneZ);
     list->erase(std::remove(list->begin(), list->end(), fruit), list->end());
@@ -437,6 +423,7 @@ void PlantingScene::harvest(const SpritePtr& fruit, Vec2 point) {
 
 void PlantingScene::onTouchEnded(const engine::Touch&) {
     selectedFruit = nullptr;
+    selectedList_ = nullptr;
     if (diggingPatches.empty() && isPending(kSpade))
         diggingDone();
     if (std::none_of(toolPending.begin() + kFirstBag - 1, toolPending.begin() + kLastBag, [](bool p) { return p; }))

@@ -107,7 +107,9 @@ private:
     // A step is done: the star burst where it stands, and the sparkle.
     void celebrate();
     void setPending(int n, bool pending) { toolPending[static_cast<std::size_t>(n - 1)] = pending; }
-    SpriteList* listOfKind(std::string_view kind);
     // The touch point kept inside the visible area, so nothing dragged is left off screen.
     engine::Vec2 dragPoint(const engine::Touch& touch) const;
+
+    // The list selectedFruit is taken from (its name says its kind too).
+    SpriteList* selectedList_ = nullptr;
 };

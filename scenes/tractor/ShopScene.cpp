@@ -92,6 +92,7 @@ bool ShopScene::onTouchBegan(const engine::Touch& touch) {
         shopItems[i]->setTag(static_cast<int>(i) + 1);
         isDragging = true;
         selectedItem = shopItems[i];
+        selectedIndex_ = i;
     }
     return true;
 }
@@ -106,9 +107,8 @@ void ShopScene::onTouchMoved(const engine::Touch& touch) {
 }
 
 void ShopScene::dropIntoCart(Vec2 point) {
-    const int n = selectedItem->getTag();
-    if (n >= 1 && n <= kGoodsCount)
-        selectedItem->setPosition(kCartPlaces[n - 1]);
+    if (selectedIndex_ < std::size(kCartPlaces))
+        selectedItem->setPosition(kCartPlaces[selectedIndex_]);
     burstAt(*starParticle, point);
     placedCount += 1;
     isDragging = false;

@@ -43,4 +43,6 @@ private:
     void dropIntoCart(engine::Vec2 point);
 
     bool leaving_ = false;
+    // Where selectedItem stands in shopItems (its cart place has the same number).
+    std::size_t selectedIndex_ = 0;
 };

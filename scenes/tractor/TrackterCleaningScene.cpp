@@ -3,6 +3,7 @@
 #include "TruckRunningScene.h"
 #include "actions/Action.h"
 #include "common/Picking.h"
+#include "common/Rubbing.h"
 #include "common/Stage.h"
 #include "director/Director.h"
 
@@ -26,9 +27,6 @@ constexpr int kTrowel = 8;
 constexpr int kPolisher = 9;
 constexpr int kCloth = 10;
 
-// The page flags, in the order of the buttons on the first page.
-constexpr int kFirstPage[] = {kBrush, kPump, kSoap, kShower, kCloth};
-
 constexpr int kTractorZ = 1;
 constexpr int kTyreZ = 2;
 constexpr int kShineZ = 1;
@@ -49,18 +47,22 @@ constexpr float kPageTurn = 600;
 constexpr double kPageTurnSeconds = 2;
 constexpr double kShineSeconds = 1;
 
-// Marks come up and go in steps of 25 a move; the layers and the tyre dust rub off 5 a move.
+// Marks come up and go in steps of 25 a move (ten moves each); the layers and the tyre dust rub
+// off 5 a move (51 moves); a clod goes in steps of 25 and leaves a trace of 5.
 constexpr std::uint8_t kMarkStep = 25;
 constexpr std::uint8_t kMarkUp = 250;
 constexpr std::uint8_t kRubStep = 5;
 constexpr std::uint8_t kClodLeft = 5;
+constexpr int kMarkMoves = 10;
+constexpr int kLayerMoves = 51;
+// Where the tools can be touched: right of the button column.
+constexpr float kColumnRight = 140;
 
 constexpr int kSlideTag = 501;
 constexpr int kInflateTag = 502;
 constexpr int kWorkingTag = 503;
 
 constexpr const char* kClick = "Sounds/click.mp3";
-constexpr const char* kSparkle = "Sounds/sparkle.mp3";
 constexpr const char* kAirSound = "Sounds/air-leak.mp3";
 constexpr const char* kShowerSound = "Sounds/shower.wav";
 constexpr const char* kRubSound = "Sounds/Rub.mp3";
@@ -88,11 +90,6 @@ const Row<T> kYard[] = {
     {&T::frontTyreDust, picture("RoruravEdu/wash scene/dust/front-tyre-dust.png"), nullptr, kDustZ, {662.2535f, 111}, kCentre, kShown, still()},
     {&T::backTyreDust, picture("RoruravEdu/wash scene/dust/back-tyre-dust.png"), nullptr, kDustZ, {309.85928f, 141}, kCentre, kShown, still()},
     {&T::mudLayer, picture("RoruravEdu/wash scene/dust/mud.png"), nullptr, kDirtZ, {483.94366f, 317}, kCentre, kShown, still()},
-    {&T::mudParticles, picture(kClod), nullptr, kDirtZ, {392.67603f, 406}, kCentre, kShown, still()},
-    {&T::mudParticles, picture(kClod), nullptr, kDirtZ, {409.57745f, 376}, kCentre, kShown, still()},
-    {&T::mudParticles, picture(kClod), nullptr, kDirtZ, {473.80283f, 403}, kCentre, kShown, still()},
-    {&T::mudParticles, picture(kClod), nullptr, kDirtZ, {485.6338f, 349}, kCentre, kShown, still()},
-    {&T::mudParticles, picture(kClod), nullptr, kDirtZ, {516.05634f, 259}, kCentre, kShown, still()},
 };
 
 // Button n at row n. The first page (6, 1, 4, 5, 10 from the top) is on screen; the second
@@ -129,152 +126,56 @@ const Row<T> kTools[] = {
 
 const Row<T> kShowerSpray{&T::showerParticle, particles("ParticalSystem/showerParticle.plist"), item(&T::toolSprites, kShower), kShowerZ, {40, 460}, kCentre, {.scaleX = 0.8f, .rotation = -330}, still()};
 
+// The mud clods, on the body.
+constexpr Vec2 kClodPlaces[] = {{392.67603f, 406}, {409.57745f, 376}, {473.80283f, 403}, {485.6338f, 349}, {516.05634f, 259}};
+
 // The foam the soap bottle brings up, all over the body.
-const Row<T> kFoamMarks[] = {
-    {&T::tool4Marks, picture(kFoam), nullptr, kMarkZ, {254.08452f, 296}, kCentre, kMarkLook, still()},
-    {&T::tool4Marks, picture(kFoam), nullptr, kMarkZ, {325.07034f, 321}, kCentre, kMarkLook, still()},
-    {&T::tool4Marks, picture(kFoam), nullptr, kMarkZ, {374.0845f, 315}, kCentre, kMarkLook, still()},
-    {&T::tool4Marks, picture(kFoam), nullptr, kMarkZ, {424.7887f, 262}, kCentre, kMarkLook, still()},
-    {&T::tool4Marks, picture(kFoam), nullptr, kMarkZ, {457.7465f, 205}, kCentre, kMarkLook, still()},
-    {&T::tool4Marks, picture(kFoam), nullptr, kMarkZ, {481.40842f, 147}, kCentre, kMarkLook, still()},
-    {&T::tool4Marks, picture(kFoam), nullptr, kMarkZ, {375.7747f, 373}, kCentre, kMarkLook, still()},
-    {&T::tool4Marks, picture(kFoam), nullptr, kMarkZ, {384.22534f, 433}, kCentre, kMarkLook, still()},
-    {&T::tool4Marks, picture(kFoam), nullptr, kMarkZ, {440.84506f, 333}, kCentre, kMarkLook, still()},
-    {&T::tool4Marks, picture(kFoam), nullptr, kMarkZ, {542.25354f, 162}, kCentre, kMarkLook, still()},
-    {&T::tool4Marks, picture(kFoam), nullptr, kMarkZ, {520.28174f, 217}, kCentre, kMarkLook, still()},
-    {&T::tool4Marks, picture(kFoam), nullptr, kMarkZ, {497.46484f, 281}, kCentre, kMarkLook, still()},
-    {&T::tool4Marks, picture(kFoam), nullptr, kMarkZ, {447.60562f, 408}, kCentre, kMarkLook, still()},
-    {&T::tool4Marks, picture(kFoam), nullptr, kMarkZ, {501.69012f, 356}, kCentre, kMarkLook, still()},
-    {&T::tool4Marks, picture(kFoam), nullptr, kMarkZ, {554.92957f, 301}, kCentre, kMarkLook, still()},
-    {&T::tool4Marks, picture(kFoam), nullptr, kMarkZ, {585.3521f, 226}, kCentre, kMarkLook, still()},
-    {&T::tool4Marks, picture(kFoam), nullptr, kMarkZ, {663.09863f, 227}, kCentre, kMarkLook, still()},
-    {&T::tool4Marks, picture(kFoam), nullptr, kMarkZ, {720.5634f, 280}, kCentre, kMarkLook, still()},
-    {&T::tool4Marks, picture(kFoam), nullptr, kMarkZ, {745.0705f, 210}, kCentre, kMarkLook, still()},
-    {&T::tool4Marks, picture(kFoam), nullptr, kMarkZ, {765.3522f, 174}, kCentre, kMarkLook, still()},
-    {&T::tool4Marks, picture(kFoam), nullptr, kMarkZ, {605.6338f, 282}, kCentre, kMarkLook, still()},
-    {&T::tool4Marks, picture(kFoam), nullptr, kMarkZ, {663.94366f, 229}, kCentre, kMarkLook, still()},
-    {&T::tool4Marks, picture(kFoam), nullptr, kMarkZ, {648.7325f, 286}, kCentre, kMarkLook, still()},
+constexpr Vec2 kFoamPlaces[] = {
+    {254.08452f, 296}, {325.07034f, 321}, {374.0845f, 315}, {424.7887f, 262}, {457.7465f, 205},
+    {481.40842f, 147}, {375.7747f, 373}, {384.22534f, 433}, {440.84506f, 333}, {542.25354f, 162},
+    {520.28174f, 217}, {497.46484f, 281}, {447.60562f, 408}, {501.69012f, 356}, {554.92957f, 301},
+    {585.3521f, 226}, {663.09863f, 227}, {720.5634f, 280}, {745.0705f, 210}, {765.3522f, 174},
+    {605.6338f, 282}, {663.94366f, 229}, {648.7325f, 286},
 };
 
 // The drops the shower leaves.
-const Row<T> kDropMarks[] = {
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {216.05634f, 254}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {235.49297f, 273}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {370.70422f, 432}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {373.2394f, 391}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {390.9859f, 396}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {406.1972f, 432}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {443.38028f, 422}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {478.87326f, 426}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {423.09857f, 386}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {471.2676f, 366}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {491.54935f, 388}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {402.8169f, 329}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {461.12677f, 289}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {365.6338f, 322}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {325.9155f, 343}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {333.52112f, 295}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {296.338f, 299}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {267.60565f, 300}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {396.0563f, 283}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {442.53522f, 335}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {434.0845f, 252}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {471.26758f, 183}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {461.12677f, 224}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {499.15494f, 322}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {500.84506f, 251}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {508.45068f, 189}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {445.91547f, 129}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {526.19714f, 360}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {534.6478f, 279}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {546.4788f, 231}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {554.92957f, 174}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {505.0704f, 137}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {586.1972f, 290}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {578.5915f, 249}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {603.9436f, 207}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {617.4648f, 272}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {636.9013f, 237}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {650.4226f, 287}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {673.2394f, 226}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {633.5211f, 340}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {682.5352f, 284}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {711.2676f, 248}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {707.0423f, 198}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {718.02814f, 298}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {736.6197f, 269}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {751.831f, 216}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {741.6901f, 172}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {778.8732f, 158}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {374.0845f, 269}, kCentre, kMarkLook, still()},
-    {&T::tool5Marks, picture(kDrop), nullptr, kMarkZ, {202.53519f, 215}, kCentre, kMarkLook, still()},
+constexpr Vec2 kDropPlaces[] = {
+    {216.05634f, 254}, {235.49297f, 273}, {370.70422f, 432}, {373.2394f, 391}, {390.9859f, 396},
+    {406.1972f, 432}, {443.38028f, 422}, {478.87326f, 426}, {423.09857f, 386}, {471.2676f, 366},
+    {491.54935f, 388}, {402.8169f, 329}, {461.12677f, 289}, {365.6338f, 322}, {325.9155f, 343},
+    {333.52112f, 295}, {296.338f, 299}, {267.60565f, 300}, {396.0563f, 283}, {442.53522f, 335},
+    {434.0845f, 252}, {471.26758f, 183}, {461.12677f, 224}, {499.15494f, 322}, {500.84506f, 251},
+    {508.45068f, 189}, {445.91547f, 129}, {526.19714f, 360}, {534.6478f, 279}, {546.4788f, 231},
+    {554.92957f, 174}, {505.0704f, 137}, {586.1972f, 290}, {578.5915f, 249}, {603.9436f, 207},
+    {617.4648f, 272}, {636.9013f, 237}, {650.4226f, 287}, {673.2394f, 226}, {633.5211f, 340},
+    {682.5352f, 284}, {711.2676f, 248}, {707.0423f, 198}, {718.02814f, 298}, {736.6197f, 269},
+    {751.831f, 216}, {741.6901f, 172}, {778.8732f, 158}, {374.0845f, 269}, {202.53519f, 215},
 };
 
 // The dabs of polish the spray bottle brings up.
-const Row<T> kPolishMarks[] = {
-    {&T::tool7Marks, picture(kPolish), nullptr, kMarkZ, {321.69016f, 285}, kCentre, kMarkLook, still()},
-    {&T::tool7Marks, picture(kPolish), nullptr, kMarkZ, {400.28174f, 296}, kCentre, kMarkLook, still()},
-    {&T::tool7Marks, picture(kPolish), nullptr, kMarkZ, {403.66196f, 369}, kCentre, kMarkLook, still()},
-    {&T::tool7Marks, picture(kPolish), nullptr, kMarkZ, {472.11267f, 357}, kCentre, kMarkLook, still()},
-    {&T::tool7Marks, picture(kPolish), nullptr, kMarkZ, {453.52115f, 245}, kCentre, kMarkLook, still()},
-    {&T::tool7Marks, picture(kPolish), nullptr, kMarkZ, {524.507f, 283}, kCentre, kMarkLook, still()},
-    {&T::tool7Marks, picture(kPolish), nullptr, kMarkZ, {496.61972f, 170}, kCentre, kMarkLook, still()},
-    {&T::tool7Marks, picture(kPolish), nullptr, kMarkZ, {569.2958f, 200}, kCentre, kMarkLook, still()},
-    {&T::tool7Marks, picture(kPolish), nullptr, kMarkZ, {626.7605f, 246}, kCentre, kMarkLook, still()},
-    {&T::tool7Marks, picture(kPolish), nullptr, kMarkZ, {667.324f, 206}, kCentre, kMarkLook, still()},
-    {&T::tool7Marks, picture(kPolish), nullptr, kMarkZ, {725.6337f, 226}, kCentre, kMarkLook, still()},
-    {&T::tool7Marks, picture(kPolish), nullptr, kMarkZ, {276.90137f, 248}, kCentre, kMarkLook, still()},
+constexpr Vec2 kPolishPlaces[] = {
+    {321.69016f, 285}, {400.28174f, 296}, {403.66196f, 369}, {472.11267f, 357}, {453.52115f, 245},
+    {524.507f, 283}, {496.61972f, 170}, {569.2958f, 200}, {626.7605f, 246}, {667.324f, 206},
+    {725.6337f, 226}, {276.90137f, 248},
 };
 // clang-format on
+
 
 using Marks = std::vector<SpritePtr>;
 
 // One step up for every waiting mark under the tool; a mark that is up moves to `applied`.
 void bringUp(Marks& waiting, Marks& applied, const engine::Node& tool) {
-    std::erase_if(waiting, [&](const SpritePtr& mark) {
-        if (!overlaps(*mark, tool))
-            return false;
-        const std::uint8_t now = mark->getOpacity();
-        if (now != 255)
-            mark->setOpacity(static_cast<std::uint8_t>(std::min(255, now + kMarkStep)));
-        if (mark->getOpacity() != kMarkUp)
-            return false;
-        applied.push_back(mark);
-        return true;
-    });
+    rubbing::workOver(
+        tool, waiting, [](engine::Sprite& mark) { return rubbing::bringUp(mark, kMarkStep, kMarkUp); }, &applied);
 }
 
 // One step down for every applied mark under the tool; a mark that is gone leaves the list.
 void wipe(Marks& applied, const engine::Node& tool) {
-    std::erase_if(applied, [&](const SpritePtr& mark) {
-        if (!overlaps(*mark, tool))
-            return false;
-        const std::uint8_t now = mark->getOpacity();
-        if (now != 0)
-            mark->setOpacity(static_cast<std::uint8_t>(now > kMarkStep ? now - kMarkStep : 0));
-        return mark->getOpacity() == 0;
-    });
+    rubbing::workOver(tool, applied, [](engine::Sprite& mark) { return rubbing::rubOff(mark, kMarkStep); });
 }
 
-// Rubs a layer by one step; true once it is gone.
-bool rub(engine::Sprite& layer) {
-    const std::uint8_t now = layer.getOpacity();
-    if (now != 0)
-        layer.setOpacity(static_cast<std::uint8_t>(now > kRubStep ? now - kRubStep : 0));
-    return layer.getOpacity() == 0;
-}
-
-// A looping tool sound: one instance at a time, its id kept while it plays.
-void startLoop(unsigned& id, const char* file) {
-    if (id == 0)
-        id = engine::Director::get().audio().playEffect(file, true, 1.0f, 0.0f, 1.0f);
-}
-
-void stopLoop(unsigned& id) {
-    if (id != 0)
-        engine::Director::get().audio().stopEffect(id);
-    id = 0;
-}
+// The layer, while some of it is left.
+Marks ifLeft(const SpritePtr& layer) { return layer->getOpacity() == 0 ? Marks{} : Marks{layer}; }
 
 engine::ActionPtr tagged(engine::ActionPtr action, int tag) {
     action->setTag(tag);
@@ -282,6 +183,31 @@ engine::ActionPtr tagged(engine::ActionPtr action, int tag) {
 }
 
 } // namespace
+
+// The steps in the order a child plays them: the pump and the brush need nothing; the soap
+// opens the shower, the shower the cloth and the vacuum, the cloth the spray bottle, and the
+// spray bottle the polisher.
+// clang-format off
+const TrackterCleaningScene::Step TrackterCleaningScene::kSteps[] = {
+    {.tool = kPump, .touch = &T::pump, .ended = &T::pumped, .page = 1, .row = 2},
+    {.tool = kBrush, .move = &T::brush, .release = &T::brushReleased, .ended = &T::brushed, .left = &T::dustLeft, .moves = kLayerMoves,
+     .loop = kRubSound, .loopId = &T::rubSoundId, .loopFrom = washing::LoopFrom::Work, .page = 1, .row = 1},
+    {.tool = kSoap, .move = &T::soap, .complete = &T::foamUp, .ended = &T::soaped, .left = &T::foamLeft, .moves = kMarkMoves, .page = 1, .row = 3},
+    {.tool = kShower, .needs = kSoap, .touch = &T::sprayShower, .move = &T::shower, .complete = &T::foamRinsed, .ended = &T::showered,
+     .left = &T::showerLeft, .moves = kMarkMoves, .loop = kShowerSound, .loopId = &T::showerSoundId, .page = 1, .row = 4},
+    {.tool = kCloth, .needs = kShower, .move = &T::cloth, .complete = &T::dropsWiped, .ended = &T::wiped, .left = &T::dropsLeft, .moves = kMarkMoves,
+     .page = 1, .row = 5},
+    {.tool = kSponge, .move = &T::sponge, .complete = &T::mudGone, .ended = &T::sponged, .left = &T::mudLeft, .moves = kLayerMoves, .page = 2, .row = 1},
+    {.tool = kTrowel, .move = &T::trowel, .complete = &T::clodsPicked, .ended = &T::clodsDone, .left = &T::clodsLeft, .moves = kMarkMoves,
+     .page = 2, .row = 2},
+    {.tool = kVacuum, .needs = kShower, .move = &T::vacuum, .complete = &T::stainGone, .ended = &T::vacuumed, .left = &T::stainLeft,
+     .moves = kLayerMoves, .loop = kAirSound, .loopId = &T::airSoundId, .page = 2, .row = 3},
+    {.tool = kSprayBottle, .needs = kCloth, .move = &T::sprayPolish, .complete = &T::polishUp, .ended = &T::polishSprayed, .left = &T::polishLeft,
+     .moves = kMarkMoves, .loop = kSpraySound, .loopId = &T::spraySoundId, .page = 2, .row = 4},
+    {.tool = kPolisher, .needs = kSprayBottle, .move = &T::polish, .complete = &T::polishBuffed, .ended = &T::buffed, .left = &T::buffLeft,
+     .moves = kMarkMoves, .loop = kMachineSound, .loopId = &T::machineSoundId, .page = 2, .row = 5},
+};
+// clang-format on
 
 bool TrackterCleaningScene::init() {
     if (!initFrame())
@@ -294,6 +220,7 @@ bool TrackterCleaningScene::init() {
     pageFlags.fill(false);
     frontRubStarted = backRubStarted = false;
     tyresCleaned = 0;
+    resetSteps();
     buildStage();
     currentTool = toolSprites[kSprayBottle - 1];
     currentButton = toolButtons[0];
@@ -308,21 +235,27 @@ void TrackterCleaningScene::buildStage() {
     tool5Marks.clear();
     tool7Marks.clear();
     build(*this, *this, kYard);
+    buildAt(*this, *this, &T::mudParticles, picture(kClod), kDirtZ, kClodPlaces);
     build(*this, *this, kButtons);
     build(*this, *this, kTools);
     ShowerParticle();
-    build(*this, *this, kFoamMarks);
-    build(*this, *this, kDropMarks);
-    build(*this, *this, kPolishMarks);
+    buildAt(*this, *this, &T::tool4Marks, picture(kFoam), kMarkZ, kFoamPlaces, kMarkLook);
+    buildAt(*this, *this, &T::tool5Marks, picture(kDrop), kMarkZ, kDropPlaces, kMarkLook);
+    buildAt(*this, *this, &T::tool7Marks, picture(kPolish), kMarkZ, kPolishPlaces, kMarkLook);
 }
 
 void TrackterCleaningScene::ShowerParticle() { buildRow(*this, *this, kShowerSpray); }
 
-bool TrackterCleaningScene::isGrabbed(int n) const { return tool(n).isVisible() && tool(n).getTag() == n; }
-
 bool TrackterCleaningScene::isWashed() const {
     return !inflating && !stainCleared && !mudCleared && !tool4Pending && !tool5Pending && !frontTyrePending &&
            !tool7Pending && !tool8Pending && !tool9Pending && !tool10Pending;
+}
+
+engine::Vec2 TrackterCleaningScene::touchPointOn(int n) const {
+    const engine::Rect box = tool(n).getBoundingBox();
+    const Vec2 centre{box.minX() + box.size.width / 2, box.minY() + box.size.height / 2};
+    return {std::clamp(centre.x, std::max(box.minX(), kColumnRight), std::min(box.maxX(), visibleSize.width)),
+            std::clamp(centre.y, std::max(box.minY(), 0.0f), std::min(box.maxY(), visibleSize.height))};
 }
 
 // ---- touch-down: a button brings its tool in; a touch on a tool takes it ------------------
@@ -331,54 +264,31 @@ bool TrackterCleaningScene::onTouchBegan(const engine::Touch& touch) {
     if (leaving_)
         return true;
     const Vec2 point = touch.getLocation();
-    for (const auto& b : toolButtons) {
-        if (isPicked(*b, point)) {
+    for (int n = 1; n <= kToolCount; ++n) {
+        if (isPicked(button(n), point)) {
             playEffect(kClick);
-            generatedItems(b->getTag());
+            generatedItems(n);
             break;
         }
     }
-    for (int n = 1; n <= kToolCount; ++n) {
-        if (isPicked(tool(n), point)) {
-            tool(n).setTag(n);
-            startWorking(n);
-        }
-    }
+    touchTools(point);
     return true;
 }
 
-void TrackterCleaningScene::startWorking(int n) {
-    switch (n) {
-    case kPump: {
-        // The pump goes to the front tyre and pumps; the tyre fills out as it does.
-        using namespace engine;
-        tool(kPump).runAction(
-            tagged(Sequence::create(MoveTo::create(1, kPumpAtTyre), ScaleTo::create(1, 1.1f), ScaleTo::create(1, 0.9f),
-                                    ScaleTo::create(1, 1.1f), ScaleTo::create(1, 0.9f), DelayTime::create(1),
-                                    CallFunc::create([this] { hideItem1(); })),
-                   kInflateTag));
-        inflatedFrontTyre->runAction(Sequence::create(DelayTime::create(2), FadeIn::create(1)));
-        flatFrontTyre->runAction(Sequence::create(DelayTime::create(2), FadeOut::create(1)));
-        inflating = true;
-        break;
-    }
-    case kVacuum:
-        startLoop(airSoundId, kAirSound);
-        break;
-    case kShower:
-        showerParticle->resetSystem();
-        startLoop(showerSoundId, kShowerSound);
-        break;
-    case kSprayBottle:
-        startLoop(spraySoundId, kSpraySound);
-        break;
-    case kPolisher:
-        startLoop(machineSoundId, kMachineSound);
-        break;
-    default:
-        break;
-    }
+// The pump goes to the front tyre and pumps; the tyre fills out as it does.
+void TrackterCleaningScene::pump() {
+    using namespace engine;
+    tool(kPump).runAction(tagged(Sequence::create(MoveTo::create(1, kPumpAtTyre), ScaleTo::create(1, 1.1f),
+                                                  ScaleTo::create(1, 0.9f), ScaleTo::create(1, 1.1f),
+                                                  ScaleTo::create(1, 0.9f), DelayTime::create(1),
+                                                  CallFunc::create([this] { hideItem1(); })),
+                                 kInflateTag));
+    inflatedFrontTyre->runAction(Sequence::create(DelayTime::create(2), FadeIn::create(1)));
+    flatFrontTyre->runAction(Sequence::create(DelayTime::create(2), FadeOut::create(1)));
+    inflating = true;
 }
+
+void TrackterCleaningScene::sprayShower() { showerParticle->resetSystem(); }
 
 void TrackterCleaningScene::generatedItems(int n) {
     if (n < 1 || n > kToolCount)
@@ -407,16 +317,7 @@ void TrackterCleaningScene::generatedItems(int n) {
 void TrackterCleaningScene::onTouchMoved(const engine::Touch& touch) {
     if (leaving_)
         return;
-    const Vec2 point = keptOnScreen(touch.getLocation(), origin, visibleSize);
-    dragVacuum(point);
-    dragSponge(point);
-    dragSoap(point);
-    dragShower(point);
-    dragBrush(point);
-    dragSprayBottle(point);
-    dragTrowel(point);
-    dragPolisher(point);
-    dragCloth(point);
+    moveTools(keptOnScreen(touch.getLocation(), origin, visibleSize));
 }
 
 void TrackterCleaningScene::follow(int n, Vec2 point) {
@@ -429,50 +330,25 @@ void TrackterCleaningScene::keepWorking(engine::Sprite& effect, const engine::Ac
         effect.runAction(tagged(engine::RepeatForever::create(cycle), kWorkingTag));
 }
 
-void TrackterCleaningScene::dragVacuum(Vec2 point) {
-    if (!isGrabbed(kVacuum))
-        return;
-    if (!tool5Done) {
-        putBack(kVacuum);
-        return;
-    }
+void TrackterCleaningScene::vacuum(Vec2) {
     keepWorking(*tool2Effect, engine::Sequence::create(engine::FadeIn::create(1), engine::FadeOut::create(1)));
-    follow(kVacuum, point);
-    if (overlaps(tool(kVacuum), *stainLayer) && rub(*stainLayer))
+    if (overlaps(tool(kVacuum), *stainLayer) && rubbing::rubOff(*stainLayer, kRubStep))
         stainCleared = true;
 }
 
-void TrackterCleaningScene::dragSponge(Vec2 point) {
-    if (!isGrabbed(kSponge))
-        return;
-    follow(kSponge, point);
-    if (overlaps(tool(kSponge), *mudLayer) && rub(*mudLayer))
+void TrackterCleaningScene::sponge(Vec2) {
+    if (overlaps(tool(kSponge), *mudLayer) && rubbing::rubOff(*mudLayer, kRubStep))
         mudCleared = true;
 }
 
-void TrackterCleaningScene::dragSoap(Vec2 point) {
-    if (!isGrabbed(kSoap) || !tool4Pending)
-        return;
-    follow(kSoap, point);
-    bringUp(tool4Marks, tool4Applied, tool(kSoap));
-}
+void TrackterCleaningScene::soap(Vec2) { bringUp(tool4Marks, tool4Applied, tool(kSoap)); }
 
-void TrackterCleaningScene::dragShower(Vec2 point) {
-    if (!isGrabbed(kShower) || !tool5Pending)
-        return;
-    if (!tool4Done) {
-        putBack(kShower);
-        return;
-    }
-    follow(kShower, point);
+void TrackterCleaningScene::shower(Vec2) {
     wipe(tool4Applied, tool(kShower));
     bringUp(tool5Marks, tool5Applied, tool(kShower));
 }
 
-void TrackterCleaningScene::dragBrush(Vec2 point) {
-    if (!isGrabbed(kBrush))
-        return;
-    follow(kBrush, point);
+void TrackterCleaningScene::brush(Vec2) {
     scrubTyre(*frontTyreDust, frontTyrePending, frontRubStarted, backRubStarted);
     scrubTyre(*backTyreDust, backTyrePending, backRubStarted, frontRubStarted);
 }
@@ -481,27 +357,20 @@ void TrackterCleaningScene::scrubTyre(engine::Sprite& dust, bool& pending, bool&
     if (!pending || !overlaps(tool(kBrush), dust))
         return;
     if (!rubStarted) {
-        startLoop(rubSoundId, kRubSound);
+        startLoopOf(stepOf(kBrush));
         rubStarted = true;
     }
-    if (!rub(dust))
+    if (!rubbing::rubOff(dust, kRubStep))
         return;
     pending = false;
     tyresCleaned += 1;
-    stopLoop(rubSoundId);
+    stopLoopOf(stepOf(kBrush));
     // The one rub sound stopped with this tyre; the other tyre starts it again when it is
     // scrubbed next.
     otherRubStarted = false;
 }
 
-void TrackterCleaningScene::dragSprayBottle(Vec2 point) {
-    if (!isGrabbed(kSprayBottle) || !tool7Pending)
-        return;
-    if (!tool10Done) {
-        putBack(kSprayBottle);
-        return;
-    }
-    follow(kSprayBottle, point);
+void TrackterCleaningScene::sprayPolish(Vec2) {
     if (!overlaps(tool(kSprayBottle), *tractorSprite))
         return;
     using namespace engine;
@@ -510,40 +379,35 @@ void TrackterCleaningScene::dragSprayBottle(Vec2 point) {
     bringUp(tool7Marks, tool7Applied, tool(kSprayBottle));
 }
 
-void TrackterCleaningScene::dragTrowel(Vec2 point) {
-    if (!isGrabbed(kTrowel) || !tool8Pending)
-        return;
-    follow(kTrowel, point);
-    std::erase_if(mudParticles, [&](const SpritePtr& clod) {
-        if (!overlaps(*clod, tool(kTrowel)))
-            return false;
-        const std::uint8_t now = clod->getOpacity();
-        if (now > kClodLeft)
-            clod->setOpacity(static_cast<std::uint8_t>(std::max(static_cast<int>(kClodLeft), now - kMarkStep)));
-        return clod->getOpacity() == kClodLeft;
-    });
+void TrackterCleaningScene::trowel(Vec2) {
+    rubbing::workOver(tool(kTrowel), mudParticles,
+                      [](engine::Sprite& clod) { return rubbing::rubOff(clod, kMarkStep, kClodLeft); });
 }
 
-void TrackterCleaningScene::dragPolisher(Vec2 point) {
-    if (!isGrabbed(kPolisher) || !tool9Pending)
-        return;
-    if (!tool7Done) {
-        putBack(kPolisher);
-        return;
-    }
-    follow(kPolisher, point);
-    wipe(tool7Applied, tool(kPolisher));
+void TrackterCleaningScene::polish(Vec2) { wipe(tool7Applied, tool(kPolisher)); }
+
+void TrackterCleaningScene::cloth(Vec2) { wipe(tool5Applied, tool(kCloth)); }
+
+// ---- what is left for each tool --------------------------------------------------------------
+
+std::vector<SpritePtr> TrackterCleaningScene::stainLeft() const { return ifLeft(stainLayer); }
+
+std::vector<SpritePtr> TrackterCleaningScene::mudLeft() const { return ifLeft(mudLayer); }
+
+std::vector<SpritePtr> TrackterCleaningScene::showerLeft() const {
+    Marks left = tool4Applied;
+    left.insert(left.end(), tool5Marks.begin(), tool5Marks.end());
+    return left;
 }
 
-void TrackterCleaningScene::dragCloth(Vec2 point) {
-    if (!isGrabbed(kCloth) || !tool10Pending)
-        return;
-    if (!tool5Done) {
-        putBack(kCloth);
-        return;
-    }
-    follow(kCloth, point);
-    wipe(tool5Applied, tool(kCloth));
+std::vector<SpritePtr> TrackterCleaningScene::dustLeft() const {
+    Marks left;
+    if (frontTyrePending)
+        left = ifLeft(frontTyreDust);
+    if (backTyrePending)
+        for (const auto& dust : ifLeft(backTyreDust))
+            left.push_back(dust);
+    return left;
 }
 
 // ---- touch-up: a tool whose work is done goes; the page turn; the shine ---------------------
@@ -551,71 +415,7 @@ void TrackterCleaningScene::dragCloth(Vec2 point) {
 void TrackterCleaningScene::onTouchEnded(const engine::Touch&) {
     if (leaving_)
         return;
-    if (stainCleared && isGrabbed(kVacuum)) {
-        putAway(kVacuum);
-        stainCleared = false;
-        reward();
-        stopLoop(airSoundId);
-    }
-    if (mudCleared && isGrabbed(kSponge)) {
-        putAway(kSponge);
-        mudCleared = false;
-        reward();
-    }
-    if (tool4Pending && isGrabbed(kSoap) && tool4Marks.empty()) {
-        tool4Pending = false;
-        putAway(kSoap);
-        reward();
-        tractorDust->setVisible(false);
-        tool4Done = true;
-        finishPage(kSoap);
-    }
-    if (tool5Pending && isGrabbed(kShower) && tool4Applied.empty() && tool4Done) {
-        tool5Pending = false;
-        tool5Done = true;
-        putAway(kShower);
-        showerParticle->stopSystem();
-        reward();
-        stopLoop(showerSoundId);
-        finishPage(kShower);
-        // Drops the shower only half brought up would stay on the clean tractor for good:
-        // the cloth wipes them with the others.
-        std::erase_if(tool5Marks, [this](const SpritePtr& drop) {
-            if (drop->getOpacity() == 0)
-                return false;
-            tool5Applied.push_back(drop);
-            return true;
-        });
-    }
-    if ((!frontTyrePending || !backTyrePending) && isGrabbed(kBrush)) {
-        tool(kBrush).runAction(engine::CallFunc::create([this] { fadeOutBursh(); }));
-        stopLoop(rubSoundId);
-    }
-    if (tool7Pending && isGrabbed(kSprayBottle) && tool7Marks.empty() && tool10Done) {
-        tool7Pending = false;
-        putAway(kSprayBottle);
-        reward();
-        stopLoop(spraySoundId);
-        tool7Done = true;
-    }
-    if (tool8Pending && mudParticles.empty() && isGrabbed(kTrowel)) {
-        tool8Pending = false;
-        putAway(kTrowel);
-        reward();
-    }
-    if (tool9Pending && tool7Applied.empty() && tool7Done && isGrabbed(kPolisher)) {
-        tool9Pending = false;
-        putAway(kPolisher);
-        reward();
-        stopLoop(machineSoundId);
-    }
-    if (tool10Pending && tool5Applied.empty() && tool5Done && isGrabbed(kCloth)) {
-        putAway(kCloth);
-        tool10Pending = false;
-        reward();
-        tool10Done = true;
-        finishPage(kCloth);
-    }
+    releaseTools();
     if (isWashed() && !shining_) {
         shining_ = true;
         shineLayer->runAction(engine::Sequence::create(engine::FadeIn::create(kShineSeconds),
@@ -626,50 +426,64 @@ void TrackterCleaningScene::onTouchEnded(const engine::Touch&) {
 
 void TrackterCleaningScene::onTouchCancelled(const engine::Touch&) {}
 
+// Lifting the brush with a tyre clean asks, a frame later, whether both are.
+void TrackterCleaningScene::brushReleased() {
+    if (frontTyrePending && backTyrePending)
+        return;
+    tool(kBrush).runAction(engine::CallFunc::create([this] { fadeOutBursh(); }));
+    stopLoopOf(stepOf(kBrush));
+}
+
+void TrackterCleaningScene::soaped() {
+    tool4Pending = false;
+    tractorDust->setVisible(false);
+    tool4Done = true;
+}
+
+void TrackterCleaningScene::showered() {
+    tool5Pending = false;
+    tool5Done = true;
+    showerParticle->stopSystem();
+    // Drops the shower only half brought up would stay on the clean tractor for good: the
+    // cloth wipes them with the others.
+    std::erase_if(tool5Marks, [this](const SpritePtr& drop) {
+        if (drop->getOpacity() == 0)
+            return false;
+        tool5Applied.push_back(drop);
+        return true;
+    });
+}
+
+void TrackterCleaningScene::brushed() { stopEveryLoop(); }
+
 void TrackterCleaningScene::hideItem1() {
     if (!inflating || !isGrabbed(kPump))
         return;
-    putAway(kPump);
-    inflating = false;
-    reward();
-    finishPage(kPump);
+    endStep(stepOf(kPump));
     turnThePageIfDone();
 }
 
 void TrackterCleaningScene::fadeOutBursh() {
-    if (tyresCleaned != 2 || finished_[kBrush - 1])
+    if (tyresCleaned != 2 || isToolDone(kBrush))
         return;
-    putAway(kBrush);
-    reward();
-    stopEveryLoop();
-    finishPage(kBrush);
+    endStep(stepOf(kBrush));
     turnThePageIfDone();
 }
 
-void TrackterCleaningScene::putAway(int n) {
-    engine::Sprite& done = tool(n);
+void TrackterCleaningScene::putAway(const Step& step) {
+    engine::Sprite& done = tool(step.tool);
     done.setVisible(false);
     done.setLocalZOrder(kGoneZ);
-    button(n).setVisible(false);
-    finished_[static_cast<std::size_t>(n - 1)] = true;
+    button(step.tool).setVisible(false);
     if (currentTool.get() == &done)
         toolFinished = true;
+    if (step.page == 1)
+        pageFlags[static_cast<std::size_t>(step.row - 1)] = true;
 }
 
 void TrackterCleaningScene::putBack(int n) {
     tool(n).setVisible(false);
     button(n).setVisible(true);
-}
-
-void TrackterCleaningScene::reward() {
-    starParticle->resetSystem();
-    playEffect(kSparkle);
-}
-
-void TrackterCleaningScene::finishPage(int n) {
-    for (std::size_t i = 0; i < pageFlags.size(); ++i)
-        if (kFirstPage[i] == n)
-            pageFlags[i] = true;
 }
 
 void TrackterCleaningScene::turnThePageIfDone() {
@@ -682,8 +496,9 @@ void TrackterCleaningScene::turnThePageIfDone() {
 
 void TrackterCleaningScene::stopEveryLoop() {
     engine::Director::get().audio().stopAllEffects();
-    for (unsigned* id : {&airSoundId, &rubSoundId, &showerSoundId, &spraySoundId, &machineSoundId})
-        *id = 0;
+    for (const Step& step : steps())
+        if (step.loopId)
+            this->*step.loopId = 0;
 }
 
 void TrackterCleaningScene::goToNextScene() {

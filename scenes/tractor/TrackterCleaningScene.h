@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/SceneFrame.h"
+#include "common/Washing.h"
 #include "nodes/Sprite.h"
 #include "particles/ParticleSystem.h"
 
@@ -17,7 +17,7 @@
 // and the mud clods. Each step unlocks the next and ends with a star burst; when the five
 // tools of the first page are done the column turns to the second page, and when every
 // step that counts is done the tractor gleams and drives off (the drive scene).
-class TrackterCleaningScene : public SceneClass<TrackterCleaningScene> {
+class TrackterCleaningScene : public WashScene<TrackterCleaningScene, 10> {
 public:
     static constexpr SceneValues kValues{"TrackterCleaningScene",
                                          SceneValues::Banner::Show,
@@ -25,7 +25,12 @@ public:
                                          true,
                                          "ParticalSystem/flowerShine.plist",
                                          true};
-    static constexpr int kToolCount = 10;
+    // The tools are numbered from 1, as their buttons; a touched tool is tagged with its number.
+    static constexpr int kFirstTool = 1;
+    static constexpr bool kEndsInHand = true;
+    static int tagOf(int n) { return n; }
+    // The ten steps in the order a child plays them: the first page, then the second.
+    static const Step kSteps[kToolCount];
 
     bool init() override;
 
@@ -47,12 +52,21 @@ public:
     // Tool n (1 to 10) and its button.
     engine::Sprite& tool(int n) const { return *toolSprites.at(static_cast<std::size_t>(n - 1)); }
     engine::Sprite& button(int n) const { return *toolButtons.at(static_cast<std::size_t>(n - 1)); }
+    // Where a finger touches tool n: inside its box on the screen, clear of the button column.
+    engine::Vec2 touchPointOn(int n) const;
     // Tool n is out and has been touched, so the finger's moves carry it.
-    bool isGrabbed(int n) const;
+    bool isGrabbed(int n) const { return tool(n).isVisible() && isTaken(n); }
     // Whether every step the tractor needs is done (the shine and the drive follow).
     bool isWashed() const;
-    // Whether tool n's step is done and the tool put away for good.
-    bool isToolDone(int n) const { return finished_.at(static_cast<std::size_t>(n - 1)); }
+
+    // The wash's rules for its tools (see WashScene).
+    bool inHand(int n) const { return isGrabbed(n); }
+    void tooEarly(int n) { putBack(n); }
+    void follow(int n, engine::Vec2 point);
+    // The tool's step is done: it and its button go for good.
+    void putAway(const Step& step);
+    // The tool was taken out too early: back to waiting, its button shown again.
+    void putBack(int n);
 
     std::shared_ptr<engine::ParticleSystem> showerParticle;
     std::shared_ptr<engine::Sprite> backgroundSprite;
@@ -113,37 +127,62 @@ public:
     bool tool10Done = false;
     bool tool7Done = false;
     bool toolFinished = false;
-    // Tools 6, 1, 4, 5 and 10 finished: all five turn the button column to its second page.
+    // Tools 6, 1, 4, 5 and 10 finished (the rows of the first page): all five turn the button
+    // column to its second page.
     std::array<bool, 5> pageFlags{};
     bool frontRubStarted = false;
     bool backRubStarted = false;
 
 private:
     void buildStage();
-    void startWorking(int n);
-    void dragVacuum(engine::Vec2 point);
-    void dragSponge(engine::Vec2 point);
-    void dragSoap(engine::Vec2 point);
-    void dragShower(engine::Vec2 point);
-    void dragBrush(engine::Vec2 point);
+
+    // What each tool does (the rows of kSteps).
+    void pump();
+    void sprayShower();
+    void vacuum(engine::Vec2 point);
+    void sponge(engine::Vec2 point);
+    void soap(engine::Vec2 point);
+    void shower(engine::Vec2 point);
+    void brush(engine::Vec2 point);
     void scrubTyre(engine::Sprite& dust, bool& pending, bool& rubStarted, bool& otherRubStarted);
-    void dragSprayBottle(engine::Vec2 point);
-    void dragTrowel(engine::Vec2 point);
-    void dragPolisher(engine::Vec2 point);
-    void dragCloth(engine::Vec2 point);
-    void follow(int n, engine::Vec2 point);
-    // The tool's step is done: it and its button go for good.
-    void putAway(int n);
-    // The tool was taken out too early: back to waiting, its button shown again.
-    void putBack(int n);
-    void reward();
-    void finishPage(int n);
+    void sprayPolish(engine::Vec2 point);
+    void trowel(engine::Vec2 point);
+    void polish(engine::Vec2 point);
+    void cloth(engine::Vec2 point);
+    bool stainGone() const { return stainCleared; }
+    bool mudGone() const { return mudCleared; }
+    bool foamUp() const { return tool4Marks.empty(); }
+    bool foamRinsed() const { return tool4Applied.empty(); }
+    bool polishUp() const { return tool7Marks.empty(); }
+    bool clodsPicked() const { return mudParticles.empty(); }
+    bool polishBuffed() const { return tool7Applied.empty(); }
+    bool dropsWiped() const { return tool5Applied.empty(); }
+    void brushReleased();
+    void pumped() { inflating = false; }
+    void vacuumed() { stainCleared = false; }
+    void sponged() { mudCleared = false; }
+    void soaped();
+    void showered();
+    void brushed();
+    void polishSprayed() { tool7Pending = false, tool7Done = true; }
+    void clodsDone() { tool8Pending = false; }
+    void buffed() { tool9Pending = false; }
+    void wiped() { tool10Pending = false, tool10Done = true; }
+    std::vector<SpritePtr> stainLeft() const;
+    std::vector<SpritePtr> mudLeft() const;
+    std::vector<SpritePtr> foamLeft() const { return tool4Marks; }
+    std::vector<SpritePtr> showerLeft() const;
+    std::vector<SpritePtr> dustLeft() const;
+    std::vector<SpritePtr> polishLeft() const { return tool7Marks; }
+    std::vector<SpritePtr> clodsLeft() const { return mudParticles; }
+    std::vector<SpritePtr> buffLeft() const { return tool7Applied; }
+    std::vector<SpritePtr> dropsLeft() const { return tool5Applied; }
+
     void turnThePageIfDone();
     // Starts the working picture's cycle once; it runs on while its tool is out.
     void keepWorking(engine::Sprite& effect, const engine::ActionPtr& cycle);
     void stopEveryLoop();
 
-    std::array<bool, kToolCount> finished_{};
     bool shining_ = false;
     bool leaving_ = false;
 };

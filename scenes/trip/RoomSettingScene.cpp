@@ -2,6 +2,7 @@
 
 #include "actions/Action.h"
 #include "common/Picking.h"
+#include "common/Rubbing.h"
 #include "common/Stage.h"
 #include "director/Director.h"
 #include "scenes/menus/SelectionScene.h"
@@ -183,6 +184,7 @@ bool RoomSettingScene::onTouchBegan(const engine::Touch& touch) {
     for (int n : candidates) {
         if (isPicked(piece(n), point)) {
             piece(n).setTag(n);
+            pieceTaken_[static_cast<std::size_t>(n - 1)] = true;
             isDragging = true;
             break;
         }
@@ -216,7 +218,7 @@ void RoomSettingScene::onTouchMoved(const engine::Touch& touch) {
 void RoomSettingScene::dragFurnishing(int n, Vec2 point) {
     engine::Sprite& movable = piece(n);
     const std::size_t index = static_cast<std::size_t>(n - 1);
-    if (!movable.isVisible() || movable.getTag() != n || !outline(n).isVisible() || !piecePending[index])
+    if (!movable.isVisible() || !isTaken(n) || !outline(n).isVisible() || !piecePending[index])
         return;
     movable.setPosition(point);
     if (!overlaps(movable, outline(n)))
@@ -232,7 +234,7 @@ void RoomSettingScene::dragFurnishing(int n, Vec2 point) {
 
 void RoomSettingScene::dragDuster(Vec2 point) {
     engine::Sprite& duster = piece(kDuster);
-    if (!duster.isVisible() || duster.getTag() != kDuster)
+    if (!duster.isVisible() || !isTaken(kDuster))
         return;
     duster.setPosition(point);
     for (std::size_t k = 0; k < cobwebs.size(); ++k) {
@@ -258,15 +260,12 @@ void RoomSettingScene::dragDuster(Vec2 point) {
 void RoomSettingScene::dragMop(Vec2 point) {
     engine::Sprite& mop = piece(kMop);
     const std::size_t index = static_cast<std::size_t>(kMop - 1);
-    if (!mop.isVisible() || mop.getTag() != kMop || !piecePending[index])
+    if (!mop.isVisible() || !isTaken(kMop) || !piecePending[index])
         return;
     mop.setPosition(point);
     if (!overlaps(mop, *floorDirt))
         return;
-    const std::uint8_t dirt = floorDirt->getOpacity();
-    if (dirt > 0)
-        floorDirt->setOpacity(static_cast<std::uint8_t>(dirt > kScrubStep ? dirt - kScrubStep : 0));
-    if (floorDirt->getOpacity() == 0) {
+    if (rubbing::rubOff(*floorDirt, kScrubStep)) {
         floorState = 1;
         putAway(mop);
         celebrate(kMop);

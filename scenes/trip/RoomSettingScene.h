@@ -79,4 +79,8 @@ private:
     void dragMop(engine::Vec2 point);
     // A finished task: the burst at the task's tray button and the sparkle.
     void celebrate(int n);
+    bool isTaken(int n) const { return pieceTaken_[static_cast<std::size_t>(n - 1)]; }
+
+    // Piece n has been touched (it is tagged n then): from then on moves drag it.
+    std::array<bool, 9> pieceTaken_{};
 };
