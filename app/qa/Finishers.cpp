@@ -32,6 +32,20 @@ engine::Vec2 centreOf(const engine::Node& node) {
     return {box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
 }
 
+std::vector<std::string> rubAlong(engine::Vec2 start, const std::vector<engine::Vec2>& stops) {
+    auto at = [](engine::Vec2 p) { return std::to_string(p.x) + " " + std::to_string(p.y); };
+    std::vector<std::string> lines{"down " + at(start)};
+    for (const engine::Vec2& p : stops)
+        lines.push_back("move " + at(p));
+    lines.push_back("up " + at(stops.empty() ? start : stops.back()));
+    return lines;
+}
+
+void rubOver(std::vector<engine::Vec2>& stops, engine::Vec2 point, int moves, float reach) {
+    for (int k = 0; k < moves; ++k)
+        stops.push_back({point.x + (k % 2 ? reach : -reach), point.y});
+}
+
 bool shown(const engine::Node& node) {
     for (const engine::Node* n = &node; n; n = n->getParent())
         if (!n->isVisible())

@@ -32,4 +32,10 @@ engine::Vec2 centreOf(const engine::Node& node);
 // Whether the node and every parent of it are visible.
 bool shown(const engine::Node& node);
 
+// Rubbing in one touch: down at the start, a move to every stop, up at the last stop (at the
+// start when there is none).
+std::vector<std::string> rubAlong(engine::Vec2 start, const std::vector<engine::Vec2>& stops);
+// `moves` stops to and fro over a point, `reach` points either side of it.
+void rubOver(std::vector<engine::Vec2>& stops, engine::Vec2 point, int moves, float reach);
+
 } // namespace finish

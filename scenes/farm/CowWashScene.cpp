@@ -3,6 +3,7 @@
 #include "actions/Action.h"
 #include "common/Definitions.h"
 #include "common/Picking.h"
+#include "common/Rubbing.h"
 #include "common/Stage.h"
 #include "director/Director.h"
 #include "scenes/menus/SelectionScene.h"
@@ -136,41 +137,29 @@ constexpr const char* kClick = "Sounds/click.mp3";
 constexpr const char* kSparkle = "Sounds/sparkle.mp3";
 constexpr const char* kShowerSound = "Sounds/shower.wav";
 
-// The step before each tool's own, which must be done before it works; -1 for the brush,
-// which works first.
-constexpr int kNeeds[C::kToolCount] = {C::kNet, C::kShower, C::kSponge, C::kBrush, -1};
+// A spot takes ten moves to come up, and ten to go.
+constexpr int kSpotMoves = 10;
+// An insect or a bit of straw goes at the first touch.
+constexpr int kPickMoves = 1;
 
-std::uint8_t raised(std::uint8_t opacity) { return static_cast<std::uint8_t>(std::min<int>(255, opacity + kStep)); }
+bool brighten(engine::Sprite& spot) { return rubbing::bringUp(spot, kStep, kFull); }
 
-std::uint8_t lowered(std::uint8_t opacity) { return static_cast<std::uint8_t>(std::max<int>(0, opacity - kStep)); }
-
-// Runs the change on every picture of the list that overlaps the tool, and takes out of the
-// list (into `into`, if given) every picture the change reports done. Every overlapping
-// picture is handled, also those after one that leaves.
-void work(const engine::Sprite& tool, std::vector<C::SpritePtr>& list,
-          const std::function<bool(engine::Sprite&)>& change, std::vector<C::SpritePtr>* into = nullptr) {
-    std::erase_if(list, [&](const C::SpritePtr& spot) {
-        if (!overlaps(tool, *spot) || !change(*spot))
-            return false;
-        if (into)
-            into->push_back(spot);
-        return true;
-    });
-}
-
-bool brighten(engine::Sprite& spot) {
-    if (spot.getOpacity() != 255)
-        spot.setOpacity(raised(spot.getOpacity()));
-    return spot.getOpacity() >= kFull;
-}
-
-bool fade(engine::Sprite& spot) {
-    if (spot.getOpacity() != 0)
-        spot.setOpacity(lowered(spot.getOpacity()));
-    return spot.getOpacity() == 0;
-}
+bool fade(engine::Sprite& spot) { return rubbing::rubOff(spot, kStep); }
 
 } // namespace
+
+// The steps in the order a child plays them, each needing the one before it: the brush, the
+// net, the sponge, the shower, the towel.
+// clang-format off
+const CowWashScene::Step CowWashScene::kSteps[] = {
+    {.tool = C::kBrush, .move = &C::brush, .complete = &C::brushed, .left = &C::bitsLeft, .moves = kPickMoves},
+    {.tool = C::kNet, .needs = C::kBrush, .move = &C::catchInsects, .complete = &C::insectsCaught, .left = &C::insectsLeft, .moves = kPickMoves},
+    {.tool = C::kSponge, .needs = C::kNet, .move = &C::soap, .complete = &C::soaped, .ended = &C::soapDone, .left = &C::soapLeft, .moves = kSpotMoves},
+    {.tool = C::kShower, .needs = C::kSponge, .touch = &C::sprayShower, .move = &C::rinse, .complete = &C::rinsed, .ended = &C::showerDone,
+     .left = &C::showerLeft, .moves = kSpotMoves, .loop = kShowerSound, .loopId = &C::showerSoundId},
+    {.tool = C::kTowel, .needs = C::kShower, .move = &C::dry, .complete = &C::dried, .left = &C::wetLeft, .moves = kSpotMoves},
+};
+// clang-format on
 
 engine::Vec2 CowWashScene::homePosition(int n) { return kHome[n]; }
 
@@ -179,7 +168,7 @@ engine::Vec2 CowWashScene::sprayPoint() { return kSprayPoint; }
 bool CowWashScene::init() {
     if (!initFrame())
         return false;
-    toolDone.fill(false);
+    resetSteps();
     busy = false;
     activeToolFinished = false;
     feedingPending = true;
@@ -253,22 +242,9 @@ void CowWashScene::pressButtons(Vec2 point) {
             continue;
         if (onToolInHand && &pressed != activeButton.get())
             continue;
-        generatedItems(pressed.getTag());
+        generatedItems(n + 1);
         playEffect(kClick);
         busy = true;
-    }
-}
-
-void CowWashScene::touchTools(Vec2 point) {
-    for (int n = 0; n < kToolCount; ++n) {
-        if (!isPicked(tool(n), point))
-            continue;
-        tool(n).setTag(n + 1);
-        if (n == kShower) {
-            showerParticle->resetSystem();
-            if (showerSoundId == 0)
-                showerSoundId = engine::Director::get().audio().playEffect(kShowerSound, true, 1.0f, 0.0f, 1.0f);
-        }
     }
 }
 
@@ -293,52 +269,29 @@ void CowWashScene::feedingDone() {
     showMilkBottles();
 }
 
-bool CowWashScene::canDrag(int n) const {
-    const auto index = static_cast<std::size_t>(n);
-    const int needs = kNeeds[index];
-    return tool(n).getTag() == n + 1 && busy && tool(n).isVisible() &&
-           (needs < 0 || toolDone[static_cast<std::size_t>(needs)]) && !toolDone[index];
-}
-
 void CowWashScene::onTouchMoved(const engine::Touch& touch) {
     if (touch.getId() != draggingTouch_)
         return;
-    const Vec2 point = convertToNodeSpace(touch.getLocation());
-    soap(point);
-    dry(point);
-    rinse(point);
-    catchInsects(point);
-    brush(point);
+    moveTools(convertToNodeSpace(touch.getLocation()));
 }
 
-void CowWashScene::soap(Vec2 point) {
-    if (!canDrag(kSponge))
-        return;
-    tool(kSponge).setPosition(point);
-    work(tool(kSponge), soapSpots, brighten, &latheredSpots);
+void CowWashScene::soap(Vec2) { rubbing::workOver(tool(kSponge), soapSpots, brighten, &latheredSpots); }
+
+void CowWashScene::dry(Vec2) { rubbing::workOver(tool(kTowel), wetDrops, fade); }
+
+void CowWashScene::rinse(Vec2) {
+    rubbing::workOver(tool(kShower), latheredSpots, fade);
+    rubbing::workOver(tool(kShower), dropSpots, brighten, &wetDrops);
 }
 
-void CowWashScene::dry(Vec2 point) {
-    if (!canDrag(kTowel))
-        return;
-    tool(kTowel).setPosition(point);
-    work(tool(kTowel), wetDrops, fade);
-}
-
-void CowWashScene::rinse(Vec2 point) {
-    if (!canDrag(kShower))
-        return;
-    tool(kShower).setPosition(point);
-    work(tool(kShower), latheredSpots, fade);
-    work(tool(kShower), dropSpots, brighten, &wetDrops);
+std::vector<CowWashScene::SpritePtr> CowWashScene::showerLeft() const {
+    auto spots = latheredSpots;
+    spots.insert(spots.end(), dropSpots.begin(), dropSpots.end());
+    return spots;
 }
 
 void CowWashScene::catchInsects(Vec2 point) {
-    if (!canDrag(kNet))
-        return;
-    engine::Sprite& net = tool(kNet);
-    net.setPosition(point);
-    work(net, insectSprites, [&](engine::Sprite& insect) {
+    rubbing::workOver(tool(kNet), insectSprites, [&](engine::Sprite& insect) {
         insect.runAction(engine::FadeOut::create(kGoneSeconds));
         starParticle->setPosition(point);
         return true;
@@ -346,11 +299,8 @@ void CowWashScene::catchInsects(Vec2 point) {
 }
 
 void CowWashScene::brush(Vec2 point) {
-    if (!canDrag(kBrush))
-        return;
     engine::Sprite& scrubber = tool(kBrush);
-    scrubber.setPosition(point);
-    work(scrubber, looseElements, [&](engine::Sprite& element) {
+    rubbing::workOver(scrubber, looseElements, [&](engine::Sprite& element) {
         // Every bit brushed off adds a wobble to those already running: the brush shakes more.
         scrubber.runAction(engine::RepeatForever::create(
             engine::Sequence::create(engine::RotateBy::create(kWobbleSeconds, kWobbleDegrees),
@@ -364,23 +314,7 @@ void CowWashScene::brush(Vec2 point) {
 void CowWashScene::onTouchEnded(const engine::Touch& touch) {
     if (touch.getId() == draggingTouch_)
         draggingTouch_ = kNoTouch;
-    if (soapSpots.empty() && !toolDone[kSponge]) {
-        finishTool(kSponge);
-        cue(button(kShower));
-    }
-    if (wetDrops.empty() && !toolDone[kTowel] && toolDone[kShower])
-        finishTool(kTowel);
-    if (latheredSpots.empty() && dropSpots.empty() && !toolDone[kShower]) {
-        showerParticle->stopSystem();
-        finishTool(kShower);
-        if (showerSoundId != 0)
-            engine::Director::get().audio().stopEffect(showerSoundId);
-        showerSoundId = 0;
-    }
-    if (insectSprites.empty() && !toolDone[kNet])
-        finishTool(kNet);
-    if (looseElements.empty() && !toolDone[kBrush])
-        finishTool(kBrush);
+    releaseTools();
     if (looseElements.empty() && insectSprites.empty())
         cue(button(kSponge));
     if (toolDone[kShower] && toolDone[kSponge] && toolDone[kTowel] && feedingPending) {
@@ -394,9 +328,8 @@ void CowWashScene::onTouchCancelled(const engine::Touch& touch) {
         draggingTouch_ = kNoTouch;
 }
 
-void CowWashScene::finishTool(int n) {
-    starParticle->resetSystem();
-    playEffect(kSparkle);
+void CowWashScene::putAway(const Step& step) {
+    const int n = step.tool;
     engine::Sprite& done = tool(n);
     done.setVisible(false);
     // A step can end at the release of one finger while another has already chosen the next
@@ -405,7 +338,6 @@ void CowWashScene::finishTool(int n) {
         activeToolFinished = true;
         busy = false;
     }
-    toolDone[static_cast<std::size_t>(n)] = true;
     done.setPosition(kPutAway);
     button(n).setVisible(false);
     button(n).stopAllActions();

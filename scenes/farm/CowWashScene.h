@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/SceneFrame.h"
+#include "common/Washing.h"
 #include "nodes/GridNode.h"
 #include "nodes/Sprite.h"
 #include "particles/ParticleSystem.h"
@@ -16,17 +16,21 @@
 // before it is done, and each step ends, at a finger's release, with a star burst. Then a
 // feed box fades in while the cow steps aside; a tap on it sends the feed to her mouth, three
 // milk bottles fade in and the level map comes back with level 9 open.
-class CowWashScene : public SceneClass<CowWashScene> {
+class CowWashScene : public WashScene<CowWashScene, 5> {
 public:
     static constexpr SceneValues kValues{
         "CowWashScene", SceneValues::Banner::Show,          "Sounds/TruckCleaningSceneMusic.wav",
         true,           "ParticalSystem/flowerShine.plist", true};
 
-    using SpritePtr = std::shared_ptr<engine::Sprite>;
-
-    static constexpr int kToolCount = 5;
-    // The tools by their number: the button and tool picture n at index n.
+    // The tools by their number: the button and tool picture n at index n. A touched tool is
+    // tagged n + 1, as its button.
     enum Tool { kSponge = 0, kTowel = 1, kShower = 2, kNet = 3, kBrush = 4 };
+    static constexpr int kFirstTool = 0;
+    // A step ends at any release once its work is done, also with its tool put down.
+    static constexpr bool kEndsInHand = false;
+    static int tagOf(int n) { return n + 1; }
+    // The five steps in the order a child plays them.
+    static const Step kSteps[kToolCount];
 
     bool init() override;
 
@@ -71,8 +75,6 @@ public:
 
     SpritePtr activeButton;
     SpritePtr activeTool;
-    // Tool n's step is done, at index n.
-    std::array<bool, kToolCount> toolDone{};
     // A tool has been chosen (or the feed box tapped) and its step is not yet done: the only
     // state in which a tool can be dragged.
     bool busy = false;
@@ -87,24 +89,42 @@ public:
     // Where the shower's spray leaves the shower head, in the shower's own space.
     static engine::Vec2 sprayPoint();
 
+    // The wash's rules for its tools (see WashScene): a tool works while it is in hand and
+    // the child is busy with it; taken too early it simply does not move.
+    engine::Sprite& tool(int n) const { return *toolItems[static_cast<std::size_t>(n)]; }
+    bool inHand(int n) const { return isTaken(n) && busy && tool(n).isVisible(); }
+    void tooEarly(int) {}
+    void follow(int n, engine::Vec2 point) { tool(n).setPosition(point); }
+    // Tool n's step is over: the tool put away for good, off the screen.
+    void putAway(const Step& step);
+
 private:
     void buildStage();
-    engine::Sprite& tool(int n) const { return *toolItems[static_cast<std::size_t>(n)]; }
     engine::Sprite& button(int n) const { return *toolButtons[static_cast<std::size_t>(n)]; }
-    // Tool n can be dragged now: it has been touched, a tool is in hand, it shows, the step
-    // before its own is done and its own is not.
-    bool canDrag(int n) const;
     void pressButtons(engine::Vec2 point);
-    void touchTools(engine::Vec2 point);
     void startFeeding(engine::Vec2 point);
     void feedingDone();
+
+    // What each tool does (the rows of kSteps).
+    void sprayShower() { showerParticle->resetSystem(); }
     void soap(engine::Vec2 point);
     void dry(engine::Vec2 point);
     void rinse(engine::Vec2 point);
     void catchInsects(engine::Vec2 point);
     void brush(engine::Vec2 point);
-    // Tool n's step is over: the star burst, the sparkle, and the tool put away for good.
-    void finishTool(int n);
+    bool soaped() const { return soapSpots.empty(); }
+    bool dried() const { return wetDrops.empty(); }
+    bool rinsed() const { return latheredSpots.empty() && dropSpots.empty(); }
+    bool insectsCaught() const { return insectSprites.empty(); }
+    bool brushed() const { return looseElements.empty(); }
+    void soapDone() { cue(button(kShower)); }
+    void showerDone() { showerParticle->stopSystem(); }
+    std::vector<SpritePtr> soapLeft() const { return soapSpots; }
+    std::vector<SpritePtr> wetLeft() const { return wetDrops; }
+    std::vector<SpritePtr> showerLeft() const;
+    std::vector<SpritePtr> insectsLeft() const { return insectSprites; }
+    std::vector<SpritePtr> bitsLeft() const { return looseElements; }
+
     // Starts the "touch me next" pulse on a button, unless it already pulses.
     void cue(engine::Sprite& target);
 
