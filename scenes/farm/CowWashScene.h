@@ -33,12 +33,6 @@ public:
     static const Step kSteps[kToolCount];
 
     bool init() override;
-
-    bool onTouchBegan(const engine::Touch& touch) override;
-    void onTouchMoved(const engine::Touch& touch) override;
-    void onTouchEnded(const engine::Touch& touch) override;
-    void onTouchCancelled(const engine::Touch& touch) override;
-
     // Puts the shower's spray on the shower, stopped.
     void ShowerParticle();
     // Selects tool n - 1 (n is a button's tag): the tool in hand goes away and its button
@@ -49,6 +43,13 @@ public:
     // The milk bottles fade in; then the level is left.
     void showMilkBottles();
     void goToSelectionScene();
+
+    // A touch picks a button, a tool or the feed box; the tool in hand works as it is dragged;
+    // a release ends the steps whose work is done.
+    bool onTouchBegan(const engine::Touch& touch) override;
+    void onTouchMoved(const engine::Touch& touch) override;
+    void onTouchEnded(const engine::Touch& touch) override;
+    void onTouchCancelled(const engine::Touch& touch) override;
 
     std::shared_ptr<engine::ParticleSystem> showerParticle;
 

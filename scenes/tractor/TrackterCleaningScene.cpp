@@ -160,7 +160,6 @@ constexpr Vec2 kPolishPlaces[] = {
 };
 // clang-format on
 
-
 using Marks = std::vector<SpritePtr>;
 
 // One step up for every waiting mark under the tool; a mark that is up moves to `applied`.
@@ -278,11 +277,11 @@ bool TrackterCleaningScene::onTouchBegan(const engine::Touch& touch) {
 // The pump goes to the front tyre and pumps; the tyre fills out as it does.
 void TrackterCleaningScene::pump() {
     using namespace engine;
-    tool(kPump).runAction(tagged(Sequence::create(MoveTo::create(1, kPumpAtTyre), ScaleTo::create(1, 1.1f),
-                                                  ScaleTo::create(1, 0.9f), ScaleTo::create(1, 1.1f),
-                                                  ScaleTo::create(1, 0.9f), DelayTime::create(1),
-                                                  CallFunc::create([this] { hideItem1(); })),
-                                 kInflateTag));
+    tool(kPump).runAction(
+        tagged(Sequence::create(MoveTo::create(1, kPumpAtTyre), ScaleTo::create(1, 1.1f), ScaleTo::create(1, 0.9f),
+                                ScaleTo::create(1, 1.1f), ScaleTo::create(1, 0.9f), DelayTime::create(1),
+                                CallFunc::create([this] { hideItem1(); })),
+               kInflateTag));
     inflatedFrontTyre->runAction(Sequence::create(DelayTime::create(2), FadeIn::create(1)));
     flatFrontTyre->runAction(Sequence::create(DelayTime::create(2), FadeOut::create(1)));
     inflating = true;

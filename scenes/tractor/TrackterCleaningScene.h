@@ -164,10 +164,16 @@ private:
     void soaped();
     void showered();
     void brushed();
-    void polishSprayed() { tool7Pending = false, tool7Done = true; }
+    void polishSprayed() {
+        tool7Pending = false;
+        tool7Done = true;
+    }
     void clodsDone() { tool8Pending = false; }
     void buffed() { tool9Pending = false; }
-    void wiped() { tool10Pending = false, tool10Done = true; }
+    void wiped() {
+        tool10Pending = false;
+        tool10Done = true;
+    }
     std::vector<SpritePtr> stainLeft() const;
     std::vector<SpritePtr> mudLeft() const;
     std::vector<SpritePtr> foamLeft() const { return tool4Marks; }

@@ -60,40 +60,23 @@ protected:
                 at({p.x + (k % 2 ? 2.0f : -2.0f), p.y}, id);
     }
 
-    // The five steps, each with its own tool, taken from its button and let go on the meadow.
-    void brushOff() {
-        takeUp(C::kBrush);
-        rub(places(cow->looseElements), 1);
+    // A step played with its own tool, taken from its button and let go on the meadow: the
+    // finger rubs over everything still left for the tool, as often as each picture needs.
+    void play(int n) {
+        const C::Step& step = C::stepOf(n);
+        takeUp(n);
+        rub(places((cow->*step.left)()), step.moves);
         lift();
     }
-    void catchInsects() {
-        takeUp(C::kNet);
-        rub(places(cow->insectSprites), 1);
-        lift();
-    }
-    void soapUp() {
-        takeUp(C::kSponge);
-        rub(places(cow->soapSpots), 10);
-        lift();
-    }
-    void showerOff() {
-        takeUp(C::kShower);
-        auto points = places(cow->latheredSpots);
-        for (Vec2 p : places(cow->dropSpots))
-            points.push_back(p);
-        rub(points, 10);
-        lift();
-    }
-    void dryOff() {
-        takeUp(C::kTowel);
-        rub(places(cow->wetDrops), 10);
-        lift();
-    }
+    void brushOff() { play(C::kBrush); }
+    void catchInsects() { play(C::kNet); }
+    void soapUp() { play(C::kSponge); }
+    void showerOff() { play(C::kShower); }
+    void dryOff() { play(C::kTowel); }
+    // The first `steps` steps in the order the wash plays them.
     void washUpTo(int steps) {
-        const std::function<void()> order[] = {[this] { brushOff(); }, [this] { catchInsects(); }, [this] { soapUp(); },
-                                               [this] { showerOff(); }, [this] { dryOff(); }};
-        for (int s = 0; s < steps; ++s)
-            order[s]();
+        for (const C::Step& step : C::steps().first(static_cast<std::size_t>(steps)))
+            play(step.tool);
     }
 
     std::size_t played(std::size_t mark, const std::string& file) {

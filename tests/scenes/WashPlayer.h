@@ -46,12 +46,7 @@ public:
         game.seconds(2.1);
     }
     // Where a finger touches tool n: inside its box on the screen, clear of the buttons.
-    Vec2 onTool(int n) {
-        const engine::Rect box = tool(n).getBoundingBox();
-        const Vec2 centre{box.minX() + box.size.width / 2, box.minY() + box.size.height / 2};
-        return {std::clamp(centre.x, std::max(box.minX(), 140.0f), std::min(box.maxX(), 960.0f)),
-                std::clamp(centre.y, std::max(box.minY(), 0.0f), std::min(box.maxY(), 640.0f))};
-    }
+    Vec2 onTool(int n) { return scene()->touchPointOn(n); }
     // Puts a finger on tool n, bringing it in first unless it is out already.
     void hold(int n) {
         if (!tool(n).isVisible())
@@ -99,12 +94,42 @@ public:
         sweep({800, 290}, {200, 290}, 120);
         sweep({200, 400}, {800, 400}, 120);
     }
+    // Plays step n with the gesture a child makes for it.
+    void play(int n) {
+        switch (n) {
+        case 1:
+            return pumpTheTyre();
+        case 2:
+            return vacuumTheGrime();
+        case 3:
+            return spongeTheMud();
+        case 4:
+            return foamTheBody();
+        case 5:
+            return showerTheBody();
+        case 6:
+            return scrubBothTyres();
+        case 7:
+            return sprayPolish();
+        case 8:
+            return pickTheClods();
+        case 9:
+            return buffWithoutLifting();
+        default:
+            return wipeTheDrops();
+        }
+    }
+    // The steps of a page of the column, in the order the wash plays them.
+    std::vector<int> page(int p) {
+        std::vector<int> tools;
+        for (const auto& step : TrackterCleaningScene::steps())
+            if (step.page == p)
+                tools.push_back(step.tool);
+        return tools;
+    }
     void firstPage() {
-        pumpTheTyre();
-        scrubBothTyres();
-        foamTheBody();
-        showerTheBody();
-        wipeTheDrops();
+        for (int n : page(1))
+            play(n);
         game.seconds(2.1);
     }
     // Tool n rubbed 51 times over a layer, a touch of its own.
@@ -138,12 +163,10 @@ public:
             at({750 - 12.5f * static_cast<float>(k), 330});
         at({480, 30});
     }
+    // The second page; its last step (the polisher's) is played without lifting the finger.
     void secondPageButTheLastRelease() {
-        spongeTheMud();
-        pickTheClods();
-        vacuumTheGrime();
-        sprayPolish();
-        buffWithoutLifting();
+        for (int n : page(2))
+            play(n);
     }
 
     GameHarness& game;
