@@ -13,7 +13,8 @@ struct Image {
     std::vector<std::uint8_t> rgba; // straight alpha, rows top to bottom
 };
 
-// Decodes and encodes picture files; the platform provides it (libpng and SDL_image).
+// Decodes and encodes PNG files; the platform provides it (libpng on the desktop, stb_image in
+// the page).
 class ImageCodec {
 public:
     virtual ~ImageCodec() = default;

@@ -13,9 +13,13 @@ TextureCache::TextureCache(const AssetPaths& paths, ImageCodec* codec, LogFuncti
     : paths_(paths), codec_(codec), log_(std::move(log)) {}
 
 bool TextureCache::fitsTheLimits(const std::vector<std::uint8_t>& bytes, std::string& reason) const {
+    // Only what the header check can read is decoded: any other picture format would reach a
+    // decoder with no limit on the size it declares.
     const auto size = pngSize(bytes);
-    if (!size)
-        return true; // not a PNG the header tells about: the decoder has its say
+    if (!size) {
+        reason = bytes.empty() ? "the file is empty" : "not a readable picture (not a PNG file)";
+        return false;
+    }
     const auto [width, height] = *size;
     const bool tooWide =
         maxSide_ > 0 && (width > static_cast<std::uint32_t>(maxSide_) || height > static_cast<std::uint32_t>(maxSide_));

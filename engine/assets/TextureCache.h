@@ -33,7 +33,7 @@ public:
 
     std::shared_ptr<Texture> load(const std::string& name);
     // Pictures wider or taller than this (the renderer's limit; 0: none known), or of more
-    // than kMostPixels, are refused before they are decoded.
+    // than kMostPixels, are refused before they are decoded, as is a file that is not a PNG.
     void setMaxSide(int pixels) { maxSide_ = pixels; }
     static constexpr std::uint64_t kMostPixels = 64ull * 1024 * 1024;
     bool isCached(const std::string& name) const { return textures_.count(name) != 0; }

@@ -281,7 +281,7 @@ TEST_F(BrokenAssets, LinksLeadingOutOfTheAssetFolderAreRefused) {
 }
 
 // A tiny file can declare a huge picture: it is refused from its header, before any decoding,
-// as is one wider than the renderer can hold.
+// as is one wider than the renderer can hold, and one whose header is not a PNG's.
 TEST_F(BrokenAssets, PicturesDeclaringMoreThanTheGameDrawsAreRefusedFromTheirHeader) {
     auto header = [](std::uint32_t w, std::uint32_t h) {
         std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
@@ -291,13 +291,31 @@ TEST_F(BrokenAssets, PicturesDeclaringMoreThanTheGameDrawsAreRefusedFromTheirHea
         png += std::string("\x08\x06\0\0\0", 5) + std::string(40, '\0'); // depth, colour, crc, rubbish
         return png;
     };
+    // A sound 2 x 2 bitmap of another format: its header is not read, so it is not decoded
+    // either (one of the same 70 bytes may declare 30000 x 30000).
+    auto bitmap = [] {
+        // File header (size, reserved, where the pixels start), then the info header (its size,
+        // 2 x 2, one plane, 24 bits, no compression, 16 bytes of pixels, 72 dpi, no palette).
+        const std::pair<std::uint32_t, int> fields[] = {{70, 4}, {0, 4}, {54, 4}, {40, 4},   {2, 4},    {2, 4}, {1, 2},
+                                                        {24, 2}, {0, 4}, {16, 4}, {2835, 4}, {2835, 4}, {0, 4}, {0, 4}};
+        std::string bmp = "BM";
+        for (const auto& [value, bytes] : fields)
+            for (int i = 0; i < bytes; ++i)
+                bmp.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+        return bmp + std::string(16, '\x7f');
+    };
     write(root / "pics/huge.png", header(45000, 45000));
     write(root / "pics/wide.png", header(20000, 100));
+    write(root / "pics/bitmap.png", bitmap());
+    write(root / "pics/empty.png", "");
     Director::get().textureCache().setMaxSide(16384);
     const struct {
         const char* name;
         const char* says;
-    } cases[] = {{"pics/huge.png", "45000 x 45000"}, {"pics/wide.png", "at most 16384 a side"}};
+    } cases[] = {{"pics/huge.png", "45000 x 45000"},
+                 {"pics/wide.png", "at most 16384 a side"},
+                 {"pics/bitmap.png", "not a PNG file"},
+                 {"pics/empty.png", "empty"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto before = logTexts().size();
@@ -306,6 +324,11 @@ TEST_F(BrokenAssets, PicturesDeclaringMoreThanTheGameDrawsAreRefusedFromTheirHea
         ASSERT_EQ(lines.size(), before + 1);
         EXPECT_NE(lines.back().find(c.says), std::string::npos) << lines.back();
     }
+    const std::string bmp = bitmap();
+    std::string error;
+    EXPECT_FALSE(codec.decode(std::vector<std::uint8_t>(bmp.begin(), bmp.end()), error))
+        << "the codec decodes nothing but PNG files either";
+    EXPECT_NE(error.find("not a PNG file"), std::string::npos) << error;
 }
 
 // Values no emitter can honour are brought into range, each with a line naming the file and
@@ -485,7 +508,8 @@ TEST_F(BrokenAssets, WithoutThreadsPicturesAreDecodedInTheTimeFramesLeave) {
     auto asked = Sprite::create("pics/good.png");
     director.purgeCachedData();
     const int decodes = betweenFrames.decodes;
-    auto again = Sprite::create("pics/corrupt.png");
+    write(root / "pics/cut-too.png", bytes.substr(0, bytes.size() / 2));
+    auto again = Sprite::create("pics/cut-too.png");
     EXPECT_TRUE(again->getTexture()->isPlaceholder());
     EXPECT_EQ(betweenFrames.decodes, decodes + 1);
 }
