@@ -82,6 +82,8 @@ public:
     bool overTime() const;
     // The player chose to leave in the host's exit dialog.
     bool quitRequested() const { return quitRequested_; }
+    // The careless child of a --monkey run; nothing otherwise.
+    const Monkey* monkey() const { return monkey_.get(); }
 
 private:
     void openShownHost();

@@ -25,6 +25,8 @@ public:
     // Whether the finisher brought the game back to the level map with the level's next one
     // open (or, from the menus, to the level map).
     bool finished() const { return finished_; }
+    // The random events sent so far.
+    long eventsSent() const { return eventsSent_; }
     // What happened, for the report of a run that did not finish.
     std::string report() const;
 

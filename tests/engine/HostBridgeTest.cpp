@@ -45,6 +45,19 @@ TEST_F(HostBridgeCalls, PresentMethodsAreCalledAndTraced) {
     EXPECT_EQ(events[2]["arg"], "https://example.test/x?id=1");
 }
 
+// A run of any length keeps the same few calls: every one counted, the latest remembered.
+TEST_F(HostBridgeCalls, ALongRunKeepsOnlyTheLatestCallsAndCountsEveryOne) {
+    constexpr int kBanners = 100000;
+    for (int i = 0; i < kBanners; ++i)
+        HostBridge::call("showAddBanner");
+    HostBridge::openURL("https://example.test/last");
+    EXPECT_EQ(host.callCount("showAddBanner"), static_cast<std::size_t>(kBanners));
+    EXPECT_EQ(host.callCount("openURL"), 1u);
+    EXPECT_EQ(host.calls().size(), host::RecordingHost::kKeptCalls);
+    EXPECT_EQ(host.calls().back().argument, "https://example.test/last");
+    EXPECT_EQ(host.calls().front().method, "showAddBanner");
+}
+
 TEST_F(HostBridgeCalls, MissingMethodsAreSkippedSilently) {
     for (const auto& m : hostcontract::kMethods)
         host.setPresent(std::string(m.name), false);
