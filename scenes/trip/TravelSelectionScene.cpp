@@ -12,6 +12,8 @@ using namespace stage;
 using T = TravelSelectionScene;
 
 constexpr Vec2 kPagePin{190.70407f, 232.00002f};
+// The three captions take turns on the label in the middle of the book's left page.
+constexpr Vec2 kCaptionPlace{100, 129};
 
 // The rows are added in this order; equal z-orders are drawn in it. The three pages lie on top
 // of each other, pinned at their top-left corner, the village in front.
@@ -30,9 +32,9 @@ const Row<T> kStage[] = {
     // Added after the background at the same z-order: drawn behind the panel and the family.
     {&T::instructionBoard, picture("TravelSelectionScene/popup.png"), nullptr, 0, {816.0562f, 483.00003f}, kCentre, kShown, still()},
     {&T::instructionText, picture("TravelSelectionScene/txt.png"), &T::instructionBoard, 1, {125.63385f, 99}, kCentre, kClear, still()},
-    {&T::farmCaption, picture("TravelSelectionScene/farm-house.png"), &T::travelBook, 0, {121.40839f, 132.00003f}, kCentre, kHidden, still()},
-    {&T::villageCaption, picture("TravelSelectionScene/village--txt.png"), &T::travelBook, 0, {119.71829f, 128}, kCentre, kShown, still()},
-    {&T::seasideCaption, picture("TravelSelectionScene/seaside.png"), &T::travelBook, 0, {121.40848f, 128.00002f}, kCentre, kHidden, still()},
+    {&T::farmCaption, picture("TravelSelectionScene/farm-house.png"), &T::travelBook, 0, kCaptionPlace, kCentre, kHidden, still()},
+    {&T::villageCaption, picture("TravelSelectionScene/village--txt.png"), &T::travelBook, 0, kCaptionPlace, kCentre, kShown, still()},
+    {&T::seasideCaption, picture("TravelSelectionScene/seaside.png"), &T::travelBook, 0, kCaptionPlace, kCentre, kHidden, still()},
 };
 // clang-format on
 

@@ -15,7 +15,7 @@ using engine::Vec2;
 using SpritePtr = TravelSelectionScene::SpritePtr;
 
 // The middle of the page on the book's right half, where the three pages lie on each other.
-constexpr Vec2 kPage{570, 335};
+constexpr Vec2 kPage{570, 201};
 constexpr double kTurnSeconds = 2;
 
 TravelSelectionScene* travel(GameHarness& game) { return dynamic_cast<TravelSelectionScene*>(game.layer()); }
@@ -169,8 +169,8 @@ TEST(TravelSelectionScene, APageTappedAgainWhileTurningRunsItsStepAgainAndStillE
 
         // Taps where a mirrored page would lie, on the book's left half, do nothing.
         const auto later = game.mark();
-        game.tap(385, 330);
-        game.tap(330, 250);
+        game.tap(385, 200);
+        game.tap(330, 120);
         EXPECT_TRUE(game.eventsSince(later, "effect").empty());
         EXPECT_EQ(caption(*t), p.captionAfter);
     }
@@ -243,11 +243,11 @@ TEST(TravelSelectionScene, TapsOutsideThePagesDoNothing) {
         Vec2 point;
     } outside[] = {
         {"the instruction board", {816, 483}},
-        {"the book's left half", {385, 330}},
-        {"the book's cover", {665, 330}},
-        {"the blue panel", {100, 300}},
+        {"the book's left half", {385, 200}},
+        {"the book's cover", {665, 200}},
+        {"the blue table", {100, 200}},
         {"mom", {209, 560}},
-        {"the garden", {480, 60}},
+        {"the garden", {480, 20}},
     };
     for (const int turned : {0, 2}) {
         for (const auto& o : outside) {
