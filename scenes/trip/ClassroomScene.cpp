@@ -36,6 +36,8 @@ const Row<C> kStage[] = {
     {&C::pupil4, picture("ClassroomScene/kids/4/character.png"), nullptr, 1, {515.35205f, 339.00003f}, kCentre, kShown, still()},
     {&C::openBag, picture("ClassroomScene/bag/2.png"), nullptr, 5, kBagPlace, kCentre, kHidden, still()},
     {&C::closedBag, picture("ClassroomScene/bag/1.png"), nullptr, 5, kBagPlace, kCentre, kShown, still()},
+    // The open bag's front, over the packed things (z 1 to 6 in the bag): they stand in its opening.
+    {nullptr, picture("ClassroomScene/bag/front.png"), &C::openBag, 7, {85, 74}, kCentre, kShown, still()},
 };
 
 // The parts of the teacher and the pupils, in their parents' space. Every eye-ball picture
@@ -76,47 +78,52 @@ const Row<C> kParts[] = {
 };
 // clang-format on
 
-// The stationery, piece n at row n: where it lies on the desks, tagged with its number.
+// The stationery, piece n at row n: where it lies on the desks, tagged with its number. Where
+// pieces lie on each other, the lower number is picked there, so it is drawn on top: the ruler
+// over the pencil, the book over the notebook, the glue stick over the crayon over the eraser.
+// Each is at least 48 points on its short side (the glue stick 48 wide only: the bag's box
+// lies 12 points to its right).
 constexpr int kItemCount = 12;
 constexpr int kItemZ = 6;
 // clang-format off
 const Row<C> kDeskItems[kItemCount] = {
-    {&C::tableItems, picture("ClassroomScene/stationery items/table/1.png"), nullptr, kItemZ, {326.76056f, 303.99997f}, kCentre, {.tag = 1}, still()},
-    {&C::tableItems, picture("ClassroomScene/stationery items/table/2.png"), nullptr, kItemZ, {327.60562f, 314}, kCentre, {.tag = 2}, still()},
+    {&C::tableItems, picture("ClassroomScene/stationery items/table/1.png"), nullptr, kItemZ + 1, {326.76056f, 303.99997f}, kCentre, {.tag = 1}, still()},
+    {&C::tableItems, picture("ClassroomScene/stationery items/table/2.png"), nullptr, kItemZ, {337, 322}, kCentre, {.tag = 2}, still()},
     {&C::tableItems, picture("ClassroomScene/stationery items/table/3.png"), nullptr, 2, {419.71832f, 318.99997f}, kCentre, {.tag = 3}, still()},
-    {&C::tableItems, picture("ClassroomScene/stationery items/table/4.png"), nullptr, kItemZ, {625.9155f, 302.99997f}, kCentre, {.tag = 4}, still()},
-    {&C::tableItems, picture("ClassroomScene/stationery items/table/5.png"), nullptr, kItemZ, {584.507f, 305}, kCentre, {.tag = 5}, still()},
-    {&C::tableItems, picture("ClassroomScene/stationery items/table/6.png"), nullptr, kItemZ, {596.338f, 307}, kCentre, {.tag = 6}, still()},
-    {&C::tableItems, picture("ClassroomScene/stationery items/table/7.png"), nullptr, kItemZ, {605.63385f, 327.99997f}, kCentre, {.tag = 7}, still()},
-    {&C::tableItems, picture("ClassroomScene/stationery items/table/8.png"), nullptr, kItemZ, {118.87323f, 227.99997f}, kCentre, {.tag = 8}, still()},
-    {&C::tableItems, picture("ClassroomScene/stationery items/table/9.png"), nullptr, kItemZ, {121.40845f, 238}, kCentre, {.tag = 9}, still()},
-    {&C::tableItems, picture("ClassroomScene/stationery items/table/10.png"), nullptr, kItemZ, {260.00003f, 225}, kCentre, {.tag = 10}, still()},
-    {&C::tableItems, picture("ClassroomScene/stationery items/table/11.png"), nullptr, kItemZ, {405.3521f, 218.00003f}, kCentre, {.tag = 11}, still()},
-    {&C::tableItems, picture("ClassroomScene/stationery items/table/12.png"), nullptr, kItemZ, {522.81696f, 220.99997f}, kCentre, {.tag = 12}, still()},
+    {&C::tableItems, picture("ClassroomScene/stationery items/table/4.png"), nullptr, kItemZ + 3, {625.9155f, 302.99997f}, kCentre, {.tag = 4}, still()},
+    {&C::tableItems, picture("ClassroomScene/stationery items/table/5.png"), nullptr, kItemZ + 2, {584.507f, 305}, kCentre, {.tag = 5}, still()},
+    {&C::tableItems, picture("ClassroomScene/stationery items/table/6.png"), nullptr, kItemZ + 1, {556, 320}, kCentre, {.tag = 6}, still()},
+    {&C::tableItems, picture("ClassroomScene/stationery items/table/7.png"), nullptr, kItemZ, {592, 223}, kCentre, {.tag = 7}, still()},
+    {&C::tableItems, picture("ClassroomScene/stationery items/table/8.png"), nullptr, kItemZ + 1, {105, 226}, kCentre, {.tag = 8}, still()},
+    {&C::tableItems, picture("ClassroomScene/stationery items/table/9.png"), nullptr, kItemZ, {188, 234}, kCentre, {.tag = 9}, still()},
+    {&C::tableItems, picture("ClassroomScene/stationery items/table/10.png"), nullptr, kItemZ, {274, 226}, kCentre, {.tag = 10}, still()},
+    {&C::tableItems, picture("ClassroomScene/stationery items/table/11.png"), nullptr, kItemZ, {396, 218}, kCentre, {.tag = 11}, still()},
+    {&C::tableItems, picture("ClassroomScene/stationery items/table/12.png"), nullptr, kItemZ, {503, 221}, kCentre, {.tag = 12}, still()},
 };
 
-// Piece n as it stands in the open bag, in the bag picture's space.
+// Piece n as it stands in the open bag, in the bag picture's space: upright in the bag's opening
+// (x 11 to 159, y 128 to 172), the tall ones at the back, their lower ends behind the bag's front.
 const Row<C> kPackedItems[kItemCount] = {
-    {nullptr, picture("ClassroomScene/stationery items/bag/1.png"), nullptr, 1, {148.45068f, 235}, kCentre, kShown, still()},
-    {nullptr, picture("ClassroomScene/stationery items/bag/2.png"), nullptr, 2, {135.77466f, 218.00003f}, kCentre, kShown, still()},
-    {nullptr, picture("ClassroomScene/stationery items/bag/3.png"), nullptr, 6, {52.112732f, 164}, kCentre, kShown, still()},
-    {nullptr, picture("ClassroomScene/stationery items/bag/4.png"), nullptr, 6, {160.28168f, 78}, kCentre, kShown, still()},
-    {nullptr, picture("ClassroomScene/stationery items/bag/5.png"), nullptr, 6, {164.50708f, 64.99997f}, kCentre, kShown, still()},
-    {nullptr, picture("ClassroomScene/stationery items/bag/6.png"), nullptr, 6, {171.26764f, 71}, kCentre, kShown, still()},
-    {nullptr, picture("ClassroomScene/stationery items/bag/7.png"), nullptr, 6, {75.7746f, 218.99997f}, kCentre, kShown, still()},
-    {nullptr, picture("ClassroomScene/stationery items/bag/8.png"), nullptr, 1, {87.60565f, 159}, kCentre, kShown, still()},
-    {nullptr, picture("ClassroomScene/stationery items/bag/9.png"), nullptr, 2, {81.690125f, 153.00003f}, kCentre, kShown, still()},
-    {nullptr, picture("ClassroomScene/stationery items/bag/10.png"), nullptr, 6, {26.76062f, 209.00003f}, kCentre, kShown, still()},
-    {nullptr, picture("ClassroomScene/stationery items/bag/11.png"), nullptr, 6, {63.943726f, 207.99997f}, kCentre, kShown, still()},
-    {nullptr, picture("ClassroomScene/stationery items/bag/12.png"), nullptr, 6, {171.26758f, 142.99997f}, kCentre, kShown, still()},
+    {nullptr, picture("ClassroomScene/stationery items/bag/1.png"), nullptr, 1, {132, 170}, kCentre, kShown, still()},
+    {nullptr, picture("ClassroomScene/stationery items/bag/2.png"), nullptr, 2, {114, 164}, kCentre, kShown, still()},
+    {nullptr, picture("ClassroomScene/stationery items/bag/3.png"), nullptr, 6, {27, 152}, kCentre, kShown, still()},
+    {nullptr, picture("ClassroomScene/stationery items/bag/4.png"), nullptr, 6, {78, 143}, kCentre, kShown, still()},
+    {nullptr, picture("ClassroomScene/stationery items/bag/5.png"), nullptr, 6, {120, 142}, kCentre, kShown, still()},
+    {nullptr, picture("ClassroomScene/stationery items/bag/6.png"), nullptr, 6, {66, 138}, kCentre, kShown, still()},
+    {nullptr, picture("ClassroomScene/stationery items/bag/7.png"), nullptr, 6, {62, 161}, kCentre, kShown, still()},
+    {nullptr, picture("ClassroomScene/stationery items/bag/8.png"), nullptr, 1, {45, 160}, kCentre, kShown, still()},
+    {nullptr, picture("ClassroomScene/stationery items/bag/9.png"), nullptr, 2, {92, 155}, kCentre, kShown, still()},
+    {nullptr, picture("ClassroomScene/stationery items/bag/10.png"), nullptr, 6, {50, 148}, kCentre, kShown, still()},
+    {nullptr, picture("ClassroomScene/stationery items/bag/11.png"), nullptr, 6, {100, 143}, kCentre, kShown, still()},
+    {nullptr, picture("ClassroomScene/stationery items/bag/12.png"), nullptr, 6, {140, 150}, kCentre, kShown, still()},
 };
 // clang-format on
 
 constexpr int kHandZ = 10;
 constexpr Vec2 kHandPlace{767.8874f, 514};
 constexpr int kBoardZ = 10;
-constexpr Vec2 kBoardPlace{611.5492f, 503};
-constexpr Vec2 kLinePlace{156.90149f, 138};
+constexpr Vec2 kBoardPlace{703, 540};
+constexpr Vec2 kLinePlace{108, 95};
 constexpr int kDraggedZ = 10;
 constexpr int kGoneZ = -10;
 constexpr int kNoTouch = -1;

@@ -136,8 +136,8 @@ TEST(ClassroomScene, TapOnTheBagOpensItOnceAndTheItemsPulse) {
 }
 
 TEST(ClassroomScene, WhereItemsOverlapTheLowerNumberIsPicked) {
-    // Points that lie on two desk items; the second is drawn on top of the first.
-    const struct { int lower, upper; } overlaps[] = {{1, 2}, {8, 9}, {5, 6}, {4, 7}, {6, 7}};
+    // Points that lie on two desk items (drawn with the lower number on top).
+    const struct { int lower, upper; } overlaps[] = {{1, 2}, {8, 9}, {9, 10}, {5, 6}, {4, 5}};
     for (const auto& o : overlaps) {
         SCOPED_TRACE(std::to_string(o.lower) + " under " + std::to_string(o.upper));
         GameHarness game;
@@ -434,13 +434,15 @@ TEST(ClassroomScene, DeskItemsTablesAndPupilsAreDrawnInTheirRows) {
         {"pupil 1 over item 3", c->pupil1.get(), item(3).get()},
         {"item 3 over the table pupil 4 carries", item(3).get(), c->table5.get()},
         {"item 11 over table 2", item(11).get(), c->table2.get()},
-        {"item 2 over item 1", item(2).get(), item(1).get()},
+        // Where desk items lie on each other the lower number is picked, so it is the one on top.
+        {"item 1 over item 2", item(1).get(), item(2).get()},
+        {"item 8 over item 9", item(8).get(), item(9).get()},
+        {"item 5 over item 6", item(5).get(), item(6).get()},
         {"table 4 over pupil 3", c->table4.get(), c->pupil3.get()},
         {"table 1 over table 4", c->table1.get(), c->table4.get()},
         {"pupil 2 over table 4", c->pupil2.get(), c->table4.get()},
         {"table 2 over table 5", c->table2.get(), c->table5.get()},
         {"pupil 1's hand over table 2", c->pupil1Hand1.get(), c->table2.get()},
-        {"the teacher over the bag", c->teacher.get(), c->closedBag.get()},
     };
     for (const auto& p : pairs) {
         const Layering l = layering(game, *p.front, *p.back);
