@@ -95,7 +95,7 @@ std::optional<std::string> Autoplay::nextLine() {
 
 void Autoplay::planNextLevel() {
     const LevelRow* row = levels::find(level_ + 1);
-    if (!row || !row->scene.create || !walkthroughText(row->walkthrough)) {
+    if (!row || !walkthroughText(row->walkthroughs[0])) {
         // The story goes as far as the levels the game has.
         lines_.insert(lines_.end(), {"echo story played", "wait 1"});
         stage_ = Stage::Done;
@@ -134,7 +134,7 @@ void Autoplay::waitForEntry() {
         }
         return;
     }
-    std::istringstream touches(walkthroughTouches(walkthroughText(row->walkthrough)));
+    std::istringstream touches(walkthroughTouches(walkthroughText(row->walkthroughs[0])));
     for (std::string line; std::getline(touches, line);)
         lines_.push_back(line);
     stage_ = Stage::NextLevel;

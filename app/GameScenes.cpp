@@ -14,9 +14,9 @@ void add(SceneRegistry& registry) {
     registry.add(std::string(Scene::kValues.className), &Scene::createScene);
 }
 
-void add(SceneRegistry& registry, const LevelRow::SceneEntry& entry) {
-    if (entry.className && entry.create)
-        registry.add(entry.className, entry.create);
+void add(SceneRegistry& registry, const LevelScene& scene) {
+    if (scene.className)
+        registry.add(scene.className, scene.create);
 }
 
 } // namespace

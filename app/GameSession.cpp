@@ -1,7 +1,7 @@
 #include "GameSession.h"
 
 #include "director/Director.h"
-#include "host/HostContract.h"
+#include "hostapi/HostContract.h"
 #include "nodes/Scene.h"
 
 #include <chrono>

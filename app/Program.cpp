@@ -1,6 +1,7 @@
 #include "Program.h"
 
 #include "GameSession.h"
+#include "LevelTable.h"
 #include "ProgramBackends.h"
 #include "ProgramOptions.h"
 #include "SdlWindowPort.h"
@@ -147,6 +148,10 @@ int runProgram(int argc, char** argv, const std::function<void(SceneRegistry&)>&
     }
     if (options.version) {
         std::cout << "quillmere " << desktop::kVersion << "\n";
+        return kExitOk;
+    }
+    if (options.listLevels) {
+        printLevelTable(std::cout);
         return kExitOk;
     }
 

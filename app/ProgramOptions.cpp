@@ -12,7 +12,7 @@
 const char* const kProgramUsage =
     "usage: quillmere [--headless] [--assets DIR] [--seed N] [--script FILE|-] [--trace FILE|-]\n"
     "                 [--shots DIR] [--autoplay] [--max-seconds S] [--start CLASS] [--level N]\n"
-    "                 [--ads=on|off] [--monkey N] [--new-player] [--help] [--version]\n";
+    "                 [--ads=on|off] [--monkey N] [--new-player] [--list-levels] [--help] [--version]\n";
 
 namespace {
 
@@ -36,6 +36,7 @@ constexpr FlagHelp kFlagHelp[] = {
     {"--ads=on|off",    "show the advert stand-ins or not (on by default)"},
     {"--monkey N",      "N random events of a careless child, then the running level played to its end"},
     {"--new-player",    "start over at level 1: the kept progress is forgotten (for the next child)"},
+    {"--list-levels",   "print the levels (number, name, scenes, walkthroughs...), a line each, and exit"},
     {"--help",          "print this help and exit"},
     {"--version",       "print the version and exit"},
 };
@@ -61,8 +62,8 @@ public:
         for (i_ = 1; i_ < argc_; ++i_)
             if (!readOne(std::string(argv_[i_]), o))
                 return false;
-        // Asked for help or the version, nothing runs: the rest need not agree.
-        return o.help || o.version || checkCombinations(o);
+        // Asked for help, the version or the levels, nothing runs: the rest need not agree.
+        return o.help || o.version || o.listLevels || checkCombinations(o);
     }
 
 private:
@@ -96,6 +97,8 @@ private:
             o.monkey = n;
         } else if (arg == "--new-player") {
             o.newPlayer = true;
+        } else if (arg == "--list-levels") {
+            o.listLevels = true;
         } else if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--version") {

@@ -34,6 +34,8 @@ struct ProgramOptions {
     bool newPlayer = false;
     bool help = false;
     bool version = false;
+    // Print the level table and exit.
+    bool listLevels = false;
 
     bool liveScript() const { return script == "-"; }
     // A script file or the autoplay decides when the run ends.

@@ -1,7 +1,7 @@
 #include "HostBridge.h"
 
 #include "director/Director.h"
-#include "host/HostContract.h"
+#include "hostapi/HostContract.h"
 #include "hostapi/HostMethods.h"
 
 namespace HostBridge {

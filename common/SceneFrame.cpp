@@ -1,11 +1,13 @@
 #include "SceneFrame.h"
 
 #include "HostBridge.h"
+#include "Levels.h"
 
 namespace {
 
 constexpr int kBackKey = 6;
 constexpr const char* kLevelMusic = "Sounds/TruckCleaningSceneMusic.wav";
+constexpr double kLevelLeaveSeconds = 2;
 
 } // namespace
 
@@ -61,6 +63,17 @@ void SceneFrame::onKeyReleased(int keyCode) {
     if (keyCode == kBackKey)
         HostBridge::call("showExitDialogue");
     engine::Director::get().log("You pressed back button");
+}
+
+void SceneFrame::leaveLevel(LeaveSound sound, engine::TransitionKind transition) {
+    const LevelRow* row = levels::playedIn(values_.className);
+    if (row && row->nextScene.create && values_.className == row->scene.className) {
+        handOver(sound, row->nextScene.create, transition, kLevelLeaveSeconds);
+        return;
+    }
+    if (row)
+        levels::openLevel(row->opens);
+    handOver(sound, levels::createLevelMap, transition, kLevelLeaveSeconds);
 }
 
 void SceneFrame::handOver(LeaveSound sound, const std::function<std::shared_ptr<engine::Scene>()>& next,

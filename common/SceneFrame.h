@@ -54,6 +54,12 @@ protected:
     bool initFrame();
     void wireTouches();
 
+    // A level's scene is done. The first scene of a level with two hands over to the second;
+    // otherwise the level is finished: the level it opens (its row of the level table) is
+    // written into the level map's level and the map comes back. The sound handling first,
+    // then a 2 s transition.
+    void leaveLevel(LeaveSound sound, engine::TransitionKind transition = engine::TransitionKind::Fade);
+
     // The hand-over: the sound handling, every child removed with clean-up, cached pictures
     // purged, then the next scene created (its whole set-up runs now) and put in place through
     // the transition. The caller writes its progress value before or after.

@@ -1,9 +1,9 @@
 #include "DesktopHost.h"
 
-#include "HostContract.h"
 #include "UrlOpener.h"
 #include "actions/Action.h"
 #include "director/Director.h"
+#include "hostapi/HostContract.h"
 #include "nodes/Button.h"
 #include "nodes/Scene.h"
 #include "nodes/Sprite.h"

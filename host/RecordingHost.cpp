@@ -1,6 +1,6 @@
 #include "RecordingHost.h"
 
-#include "HostContract.h"
+#include "hostapi/HostContract.h"
 
 namespace host {
 

@@ -1,6 +1,6 @@
 #include "UrlOpener.h"
 
-#include "HostContract.h"
+#include "hostapi/HostContract.h"
 
 #include <cstring>
 

@@ -28,7 +28,7 @@ KeptProgress::Loaded KeptProgress::load() const {
 }
 
 bool KeptProgress::keep(int level, std::string& error) const {
-    if (level < 1 || level > levels::kCount) {
+    if (level < 1 || level > levels::count()) {
         error = "level " + std::to_string(level) + " is not one to keep";
         return false;
     }
@@ -51,8 +51,8 @@ std::optional<int> KeptProgress::parse(const std::string& text, std::string& err
         error = "the level '" + value + "' is not a whole number";
         return std::nullopt;
     }
-    if (level < 1 || level > levels::kCount) {
-        error = "level " + value + " is not one of 1 to " + std::to_string(levels::kCount);
+    if (level < 1 || level > levels::count()) {
+        error = "level " + value + " is not one of 1 to " + std::to_string(levels::count());
         return std::nullopt;
     }
     return level;

@@ -41,6 +41,4 @@ public:
 
 } // namespace
 
-void addCakeFinishers(const AddFinisher& add) {
-    add("CakeScene", [] { return std::make_unique<CakeFinisher>(); });
-}
+QUILLMERE_FINISHES(CakeScene, CakeFinisher);

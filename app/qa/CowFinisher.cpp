@@ -46,6 +46,4 @@ private:
 
 } // namespace
 
-void addCowFinishers(const AddFinisher& add) {
-    add("CowWashScene", [] { return std::make_unique<CowFinisher>(); });
-}
+QUILLMERE_FINISHES(CowWashScene, CowFinisher);

@@ -1,11 +1,9 @@
 #include "Finishers.h"
 
-#include "LevelFinishers.h"
+#include "common/Levels.h"
 #include "scenes/menus/LoadingScene.h"
 #include "scenes/menus/MainScene.h"
 
-#include <functional>
-#include <map>
 #include <sstream>
 
 namespace finish {
@@ -77,27 +75,14 @@ public:
     std::vector<std::string> next(engine::Node&) override { return {}; }
 };
 
-using Make = std::function<std::unique_ptr<Finisher>()>;
-
-template <class F>
-Make make() {
-    return [] { return std::make_unique<F>(); };
-}
-
-const std::map<std::string, Make>& finishers() {
-    static const std::map<std::string, Make> all = [] {
-        std::map<std::string, Make> m{{"MainScene", make<TitleFinisher>()}, {"LoadingScene", make<WaitingFinisher>()}};
-        addLevelFinishers([&m](const std::string& name, std::function<std::unique_ptr<Finisher>()> f) {
-            m.emplace(name, std::move(f));
-        });
-        return m;
-    }();
-    return all;
-}
-
 } // namespace
 
 std::unique_ptr<Finisher> finisherFor(const std::string& className) {
-    const auto found = finishers().find(className);
-    return found == finishers().end() ? nullptr : found->second();
+    if (className == MainScene::kValues.className)
+        return std::make_unique<TitleFinisher>();
+    if (className == LoadingScene::kValues.className)
+        return std::make_unique<WaitingFinisher>();
+    const LevelRow* row = levels::playedIn(className);
+    const LevelScene* scene = row ? row->sceneNamed(className) : nullptr;
+    return scene && scene->finisher ? scene->finisher() : nullptr;
 }

@@ -19,6 +19,12 @@ public:
 // The finisher of a scene class, or nothing for a class without one (the level map).
 std::unique_ptr<Finisher> finisherFor(const std::string& className);
 
+// The finisher of a level's scene class. The level table names it for every scene a level
+// plays in; it is made in the finisher's own file (LevelFinishers.h), so a level scene without
+// a finisher does not link.
+template <class Scene>
+std::unique_ptr<Finisher> finisherOf();
+
 namespace finish {
 
 using engine::Vec2;

@@ -2,23 +2,26 @@
 
 #include "Finishers.h"
 
-#include <functional>
 #include <memory>
-#include <string>
 
-// Each group of levels registers the finishers of its scene classes.
-using AddFinisher = std::function<void(const std::string& className, std::function<std::unique_ptr<Finisher>()>)>;
+// What a level's finisher file includes. After its finisher classes, the file gives each scene
+// class it finishes its finisher:
+//
+//     QUILLMERE_FINISHES(CakeScene, CakeFinisher);
+//
+// which makes finisherOf<CakeScene>() (Finishers.h), the function the level table names for
+// that scene, here where the finisher's class is known.
+template <class Scene>
+struct FinisherClass;
 
-void addTripFinishers(const AddFinisher& add);
-void addTractorFinishers(const AddFinisher& add);
-void addOrchardFinishers(const AddFinisher& add);
-void addCowFinishers(const AddFinisher& add);
-void addCakeFinishers(const AddFinisher& add);
-
-inline void addLevelFinishers(const AddFinisher& add) {
-    addTripFinishers(add);
-    addTractorFinishers(add);
-    addOrchardFinishers(add);
-    addCowFinishers(add);
-    addCakeFinishers(add);
+template <class Scene>
+std::unique_ptr<Finisher> finisherOf() {
+    return std::make_unique<typename FinisherClass<Scene>::type>();
 }
+
+#define QUILLMERE_FINISHES(SceneClass, FinisherClassName)                                                              \
+    template <>                                                                                                        \
+    struct FinisherClass<SceneClass> {                                                                                 \
+        using type = FinisherClassName;                                                                                \
+    };                                                                                                                 \
+    template std::unique_ptr<Finisher> finisherOf<SceneClass>()

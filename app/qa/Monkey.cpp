@@ -32,15 +32,6 @@ engine::Node* runningLayer(std::string& className) {
     return scene->getChildren().front().get();
 }
 
-// The level a scene class plays, or nothing.
-const LevelRow* levelOf(const std::string& className) {
-    for (const LevelRow& row : levels::all())
-        if ((row.scene.className && className == row.scene.className) ||
-            (row.nextScene.className && className == row.nextScene.className))
-            return &row;
-    return nullptr;
-}
-
 void collectDrawn(const engine::Node& node, std::vector<const engine::Node*>& out) {
     if (!node.isVisible())
         return;
@@ -200,8 +191,8 @@ void Monkey::finishStep() {
         return;
     }
     lastScene_ = className;
-    if (const LevelRow* row = levelOf(className))
-        expectedLevel_ = std::min(row->number + 1, levels::kCount);
+    if (const LevelRow* row = levels::playedIn(className))
+        expectedLevel_ = row->opens;
     if (className == "SelectionScene") {
         // Back on the level map: done when the level being played was finished (or when the
         // run was only in the menus).

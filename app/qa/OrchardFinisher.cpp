@@ -76,6 +76,4 @@ private:
 
 } // namespace
 
-void addOrchardFinishers(const AddFinisher& add) {
-    add("PlantingScene", [] { return std::make_unique<OrchardFinisher>(); });
-}
+QUILLMERE_FINISHES(PlantingScene, OrchardFinisher);

@@ -2,6 +2,7 @@
 
 #include "scenes/tractor/ShopScene.h"
 #include "scenes/tractor/TrackterCleaningScene.h"
+#include "scenes/tractor/TruckRunningScene.h"
 
 #include <algorithm>
 #include <string>
@@ -55,6 +56,12 @@ private:
     static constexpr int kMarkMoves = 10;
 };
 
+// The drive that follows the wash goes on by itself.
+class DriveFinisher : public Finisher {
+public:
+    Lines next(engine::Node&) override { return {}; }
+};
+
 // Level 6: every good not yet touching the cart's front dragged onto it; when all are in, a
 // release ends the level (a drop made in a cancelled touch waits for one).
 class ShopFinisher : public Finisher {
@@ -78,7 +85,6 @@ public:
 
 } // namespace
 
-void addTractorFinishers(const AddFinisher& add) {
-    add("TrackterCleaningScene", [] { return std::make_unique<WashFinisher>(); });
-    add("ShopScene", [] { return std::make_unique<ShopFinisher>(); });
-}
+QUILLMERE_FINISHES(TrackterCleaningScene, WashFinisher);
+QUILLMERE_FINISHES(TruckRunningScene, DriveFinisher);
+QUILLMERE_FINISHES(ShopScene, ShopFinisher);

@@ -145,16 +145,9 @@ private:
     }
 };
 
-template <class F>
-std::function<std::unique_ptr<Finisher>()> make() {
-    return [] { return std::make_unique<F>(); };
-}
-
 } // namespace
 
-void addTripFinishers(const AddFinisher& add) {
-    add("ClassroomScene", make<ClassroomFinisher>());
-    add("TravelSelectionScene", make<TravelFinisher>());
-    add("ReadyScene", make<SuitcaseFinisher>());
-    add("RoomSettingScene", make<RoomFinisher>());
-}
+QUILLMERE_FINISHES(ClassroomScene, ClassroomFinisher);
+QUILLMERE_FINISHES(TravelSelectionScene, TravelFinisher);
+QUILLMERE_FINISHES(ReadyScene, SuitcaseFinisher);
+QUILLMERE_FINISHES(RoomSettingScene, RoomFinisher);

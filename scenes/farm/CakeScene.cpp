@@ -117,7 +117,6 @@ constexpr int kHandZ = 10;
 constexpr Vec2 kPieceFlightEnd{231.2676f, 317};
 constexpr double kPieceFlightSeconds = 2;
 constexpr double kLeaveWait = 3;
-constexpr int kFinalLevel = 9;
 
 constexpr const char* kClick = "Sounds/click.mp3";
 constexpr const char* kSparkle = "Sounds/sparkle.mp3";
@@ -322,7 +321,4 @@ void CakeScene::servePiece() {
                                        engine::CallFunc::create([this] { goToSelectionScene(); })));
 }
 
-void CakeScene::goToSelectionScene() {
-    SelectionScene::level = kFinalLevel;
-    handOver(LeaveSound::None, SelectionScene::createScene, engine::TransitionKind::Fade, 2);
-}
+void CakeScene::goToSelectionScene() { leaveLevel(LeaveSound::None); }

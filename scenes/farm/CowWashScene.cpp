@@ -130,7 +130,6 @@ constexpr std::uint8_t kStep = 25;
 // A spot counts as soaped or wet from this opacity, and as clean at 0.
 constexpr std::uint8_t kFull = 250;
 constexpr int kCueTag = 81;
-constexpr int kOpenedLevel = 9;
 constexpr int kNoTouch = -1;
 
 constexpr const char* kClick = "Sounds/click.mp3";
@@ -364,6 +363,5 @@ void CowWashScene::goToSelectionScene() {
     if (leaving_)
         return;
     leaving_ = true;
-    SelectionScene::level = kOpenedLevel;
-    handOver(LeaveSound::StopMusicAndEffects, SelectionScene::createScene, engine::TransitionKind::JumpZoom, 2);
+    leaveLevel(LeaveSound::StopMusicAndEffects, engine::TransitionKind::JumpZoom);
 }

@@ -25,7 +25,6 @@ constexpr int kGrownTreeZ = 3;
 constexpr int kBasketZ = 2;
 constexpr float kTurnedFruit = 40;
 
-constexpr int kOpenedLevel = 8;
 constexpr std::uint8_t kDigStep = 25;
 constexpr std::uint8_t kDug = 250;
 constexpr double kTreeFadeSeconds = 3;
@@ -465,7 +464,4 @@ void PlantingScene::wateringDone() {
             ripen(*fruit);
 }
 
-void PlantingScene::goToSelectionScene() {
-    SelectionScene::level = kOpenedLevel;
-    handOver(LeaveSound::StopMusicAndEffects, SelectionScene::createScene, engine::TransitionKind::Fade, 2);
-}
+void PlantingScene::goToSelectionScene() { leaveLevel(LeaveSound::StopMusicAndEffects); }

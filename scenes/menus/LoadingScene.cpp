@@ -58,16 +58,9 @@ const Row<L> kBars[kChoices] = {
 std::shared_ptr<engine::Scene> LoadingScene::createNextScene() {
     if (sceneNum == kToLevelMap)
         return SelectionScene::createScene();
-    if (const LevelRow* row = levels::bySceneNum(sceneNum); row && row->scene.create)
+    if (const LevelRow* row = levels::bySceneNum(sceneNum))
         return row->scene.create();
     return MainScene::createScene();
-}
-
-bool LoadingScene::destinationAvailable(int value) {
-    if (value == kToLevelMap)
-        return true;
-    const LevelRow* row = levels::bySceneNum(value);
-    return row && row->scene.create;
 }
 
 bool LoadingScene::init() {

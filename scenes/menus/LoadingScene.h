@@ -27,8 +27,6 @@ public:
 
     // The scene sceneNum leads to, made now.
     static std::shared_ptr<engine::Scene> createNextScene();
-    // Whether a sceneNum value leads to a scene of this build (other than the title screen).
-    static bool destinationAvailable(int value);
 
     bool readyToLeave = false;
     bool interstitialClosed = false;

@@ -8,9 +8,14 @@
 #include <memory>
 #include <vector>
 
-// The level map: nine level buttons on a picture map. Button 1 is always open, button N when
-// level is at least N; a locked button shows an animated padlock and does nothing. Built anew
-// on every visit, it always shows the current level.
+// The level map's buttons after the first (which is always open), in the order they open. Each
+// gives the map its methods unlockLevelN and goToLevelN; the level table (app/LevelTable.cpp)
+// has a row for each button and does not compile when the two disagree.
+#define QUILLMERE_LOCKED_BUTTONS(BUTTON) BUTTON(2) BUTTON(3) BUTTON(4) BUTTON(5) BUTTON(6) BUTTON(7) BUTTON(8) BUTTON(9)
+
+// The level map: a button for each level of the level table, on a picture map. Button 1 is
+// always open, button N when level is at least N; a locked button shows an animated padlock
+// and does nothing. Built anew on every visit, it always shows the current level.
 class SelectionScene : public SceneClass<SelectionScene> {
 public:
     static constexpr SceneValues kValues{"SelectionScene",
@@ -20,35 +25,30 @@ public:
                                          "ParticalSystem/giftShopSuccessStars.plist",
                                          false};
 
-    // The highest open level button (1 to 9).
+    // The highest open level button.
     static int level;
 
     bool init() override;
 
-    void unlockLevel2();
-    void unlockLevel3();
-    void unlockLevel4();
-    void unlockLevel5();
-    void unlockLevel6();
-    void unlockLevel7();
-    void unlockLevel8();
-    void unlockLevel9();
+    // Opens button N and every button below it: marks shown, locks hidden, handlers given.
+#define QUILLMERE_DECLARE_UNLOCK(n) void unlockLevel##n();
+    QUILLMERE_LOCKED_BUTTONS(QUILLMERE_DECLARE_UNLOCK)
+#undef QUILLMERE_DECLARE_UNLOCK
 
+    // Starts level N: its scene, or the loading screen with the level's sceneNum.
     void goToLevel1(engine::Node* sender);
-    void goToLevel2(engine::Node* sender);
-    void goToLevel3(engine::Node* sender);
-    void goToLevel4(engine::Node* sender);
-    void goToLevel5(engine::Node* sender);
-    void goToLevel6(engine::Node* sender);
-    void goToLevel7(engine::Node* sender);
-    void goToLevel8(engine::Node* sender);
-    void goToLevel9(engine::Node* sender);
+#define QUILLMERE_DECLARE_GO_TO(n) void goToLevel##n(engine::Node* sender);
+    QUILLMERE_LOCKED_BUTTONS(QUILLMERE_DECLARE_GO_TO)
+#undef QUILLMERE_DECLARE_GO_TO
+
+#define QUILLMERE_COUNT_BUTTON(n) +1
+    // How many buttons the map has.
+    static constexpr int kButtons = 1 QUILLMERE_LOCKED_BUTTONS(QUILLMERE_COUNT_BUTTON);
+#undef QUILLMERE_COUNT_BUTTON
 
     void stopBackgroundMusic();
 
-    // Whether level n has a scene in this build (its button can be wired).
-    static bool levelAvailable(int n);
-    // The leaving method of button n: goToLevel1 for 1, and so on.
+    // The leaving method of button n: goToLevel1 for 1, and so on; nothing for another n.
     using LevelMethod = void (SelectionScene::*)(engine::Node*);
     static LevelMethod levelMethod(int n);
 

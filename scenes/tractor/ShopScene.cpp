@@ -22,7 +22,6 @@ constexpr double kWaveSeconds = 1;
 constexpr unsigned kWaves = 2;
 constexpr double kHandShownSeconds = 5;
 constexpr double kHandFadeSeconds = 1;
-constexpr int kOpenedLevel = 7;
 
 constexpr const char* kHand = "Indicators/hand.png";
 constexpr const char* kClick = "Sounds/click.mp3";
@@ -131,6 +130,5 @@ void ShopScene::goToSelectionScene() {
     if (leaving_)
         return;
     leaving_ = true;
-    SelectionScene::level = kOpenedLevel;
-    handOver(LeaveSound::StopMusic, SelectionScene::createScene, engine::TransitionKind::Fade, 2);
+    leaveLevel(LeaveSound::StopMusic);
 }

@@ -1,6 +1,5 @@
 #include "TrackterCleaningScene.h"
 
-#include "TruckRunningScene.h"
 #include "actions/Action.h"
 #include "common/Picking.h"
 #include "common/Rubbing.h"
@@ -504,5 +503,5 @@ void TrackterCleaningScene::goToNextScene() {
     if (leaving_)
         return;
     leaving_ = true;
-    handOver(LeaveSound::StopMusicAndEffects, TruckRunningScene::createScene, engine::TransitionKind::Fade, 2);
+    leaveLevel(LeaveSound::StopMusicAndEffects);
 }

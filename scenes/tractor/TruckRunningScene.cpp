@@ -21,7 +21,6 @@ constexpr double kDogFrameSeconds = 0.2;
 constexpr double kDogStrideSeconds = 1.8;
 constexpr Vec2 kDriveEnd{1200, 327};
 constexpr double kDriveSeconds = 6;
-constexpr int kOpenedLevel = 6;
 
 // The front landscape is drawn over the sky, the hills, the clouds and the cart, and under
 // the dog and the tractor.
@@ -101,6 +100,5 @@ void TruckRunningScene::goToSelectionScene() {
     if (leaving_)
         return;
     leaving_ = true;
-    SelectionScene::level = kOpenedLevel;
-    handOver(LeaveSound::StopMusic, SelectionScene::createScene, engine::TransitionKind::Fade, 2);
+    leaveLevel(LeaveSound::StopMusic);
 }

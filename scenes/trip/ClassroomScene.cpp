@@ -282,7 +282,4 @@ void ClassroomScene::createItems(int n) {
     selectedItem = nullptr;
 }
 
-void ClassroomScene::goToSelectionScene() {
-    SelectionScene::level = 2;
-    handOver(LeaveSound::StopMusic, SelectionScene::createScene, engine::TransitionKind::Fade, 2);
-}
+void ClassroomScene::goToSelectionScene() { leaveLevel(LeaveSound::StopMusic); }

@@ -24,7 +24,6 @@ constexpr int kFrontZ = 10;
 constexpr double kHintStepSeconds = 3;
 constexpr double kHintFadeSeconds = 1;
 constexpr double kHintShownSeconds = 3;
-constexpr int kOpenedLevel = 4;
 
 constexpr const char* kFront = "ReadyScene/suitcase/front.png";
 constexpr const char* kSparkle = "Sounds/sparkle.mp3";
@@ -202,7 +201,4 @@ void ReadyScene::pack(int s, int n) {
         goToSelectionScene();
 }
 
-void ReadyScene::goToSelectionScene() {
-    SelectionScene::level = kOpenedLevel;
-    handOver(LeaveSound::StartLevelMusic, SelectionScene::createScene, engine::TransitionKind::Fade, 2);
-}
+void ReadyScene::goToSelectionScene() { leaveLevel(LeaveSound::StartLevelMusic); }

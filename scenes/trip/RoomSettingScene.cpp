@@ -49,7 +49,6 @@ constexpr double kFadeSeconds = 1;
 constexpr double kPulseSeconds = 1;
 constexpr float kPulseSmall = 0.9f;
 constexpr int kCobwebFadeTag = 1;
-constexpr int kOpenedLevel = 5;
 constexpr int kTasks = 9;
 
 constexpr const char* kSparkle = "Sounds/sparkle.mp3";
@@ -301,7 +300,4 @@ void RoomSettingScene::onTouchEnded(const engine::Touch&) {
 
 void RoomSettingScene::onTouchCancelled(const engine::Touch&) {}
 
-void RoomSettingScene::goToSelectionScene() {
-    SelectionScene::level = kOpenedLevel;
-    handOver(LeaveSound::StopMusic, SelectionScene::createScene, engine::TransitionKind::Fade, 2);
-}
+void RoomSettingScene::goToSelectionScene() { leaveLevel(LeaveSound::StopMusic); }

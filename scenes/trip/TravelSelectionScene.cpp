@@ -130,7 +130,4 @@ void TravelSelectionScene::goToSelectionScene() {
                                                         engine::CallFunc::create([this] { goToLevel(); })));
 }
 
-void TravelSelectionScene::goToLevel() {
-    SelectionScene::level = 3;
-    handOver(LeaveSound::None, SelectionScene::createScene, engine::TransitionKind::Fade, 2);
-}
+void TravelSelectionScene::goToLevel() { leaveLevel(LeaveSound::None); }

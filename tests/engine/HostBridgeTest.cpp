@@ -1,8 +1,8 @@
 #include "EngineFixture.h"
 
 #include "common/HostBridge.h"
-#include "host/HostContract.h"
 #include "host/RecordingHost.h"
+#include "hostapi/HostContract.h"
 
 #include <nlohmann/json.hpp>
 

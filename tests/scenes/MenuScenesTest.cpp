@@ -2,6 +2,7 @@
 
 #include "common/Definitions.h"
 #include "common/Indicator.h"
+#include "common/Levels.h"
 #include "scenes/menus/LoadingScene.h"
 #include "scenes/menus/MainScene.h"
 #include "scenes/menus/SelectionScene.h"
@@ -233,10 +234,11 @@ TEST(LoadingScreen, RandomBackgroundAndBarCoverEverySix) {
 // --- level map ------------------------------------------------------------------------------
 
 TEST(LevelMap, OpensButtonsUpToTheLevel) {
+    const int last = levels::count();
     const struct {
         int level;
         int open;
-    } cases[] = {{1, 1}, {5, 5}, {9, 9}, {0, 9}, {12, 9}, {-4, 9}};
+    } cases[] = {{1, 1}, {5, 5}, {last, last}, {0, last}, {last + 3, last}, {-4, last}};
     for (const auto& c : cases) {
         GameHarness game;
         game.start([&] {
@@ -245,15 +247,15 @@ TEST(LevelMap, OpensButtonsUpToTheLevel) {
         });
         auto* map = dynamic_cast<SelectionScene*>(game.layer());
         ASSERT_NE(map, nullptr);
-        for (int n = 1; n <= 9; ++n) {
+        ASSERT_EQ(map->levelButtons.size(), static_cast<std::size_t>(last));
+        for (int n = 1; n <= last; ++n) {
             const bool open = n <= c.open;
             const auto i = static_cast<std::size_t>(n - 1);
             EXPECT_EQ(map->unlockMarks[i]->isVisible(), open) << "level " << c.level << " mark " << n;
             if (n >= 2) {
                 EXPECT_EQ(map->lockAnimations[i - 1]->isVisible(), !open) << "level " << c.level << " lock " << n;
             }
-            EXPECT_EQ(map->levelButtons[i]->hasTouchEventListener(), open && SelectionScene::levelAvailable(n))
-                << "level " << c.level << " button " << n;
+            EXPECT_EQ(map->levelButtons[i]->hasTouchEventListener(), open) << "level " << c.level << " button " << n;
         }
     }
 }
@@ -309,7 +311,38 @@ TEST(LevelMap, EachButtonLeavesThroughItsOwnMethod) {
     for (int n = 1; n <= 9; ++n)
         EXPECT_TRUE(SelectionScene::levelMethod(n) == expected[n - 1]) << "button " << n;
     EXPECT_TRUE(SelectionScene::levelMethod(0) == nullptr);
-    EXPECT_TRUE(SelectionScene::levelMethod(10) == nullptr);
+    EXPECT_TRUE(SelectionScene::levelMethod(levels::count() + 1) == nullptr);
+}
+
+// Every button stands where its row of the level table puts it and, released, starts the
+// row's scene: at once, or through the loading screen with the row's number.
+TEST(LevelMap, EachButtonStartsTheSceneOfItsRow) {
+    for (const LevelRow& row : levels::all()) {
+        SCOPED_TRACE("level " + std::to_string(row.number));
+        GameHarness game;
+        game.start([] {
+            SelectionScene::level = levels::count();
+            return SelectionScene::createScene();
+        });
+        auto* map = dynamic_cast<SelectionScene*>(game.layer());
+        ASSERT_NE(map, nullptr);
+        const auto& button = map->levelButtons[static_cast<std::size_t>(row.number - 1)];
+        EXPECT_EQ(button->getPosition(), row.button.place);
+        EXPECT_EQ(button->assetName(), std::string(row.button.picture));
+        const auto mark = game.mark();
+        game.tap(row.button.place.x, row.button.place.y);
+        const auto creates = game.eventsSince(mark, "create");
+        ASSERT_EQ(creates.size(), 1u);
+        if (row.sceneNum == 0) {
+            EXPECT_EQ(creates[0]["class"], std::string(row.scene.className));
+        } else {
+            EXPECT_EQ(creates[0]["class"], "LoadingScene");
+            EXPECT_EQ(LoadingScene::sceneNum, row.sceneNum);
+            game.host().setAnswer("isInterstialClosed", true);
+            game.seconds(4);
+            EXPECT_EQ(game.runningClass(), std::string(row.scene.className));
+        }
+    }
 }
 
 // --- hint hand and rigs ---------------------------------------------------------------------

@@ -3,8 +3,9 @@
 #include <array>
 #include <string_view>
 
-// The methods the game calls on its host activity, by class, name and signature. The game
-// looks each one up at the moment of the call; a host may lack any of them.
+// The methods the game calls on its host activity, by class, name and signature: the contract
+// between the game and every host (desktop, page, recording), which see it here with the rest
+// of the host API. The game looks each one up at the moment of the call; a host may lack any.
 namespace hostcontract {
 
 inline constexpr std::string_view kAppActivity = "com/zorvik/quillmere/AppActivity";

@@ -1,0 +1,27 @@
+# Refuses the includes of a game layer that its include folders alone would let through: angle
+# brackets name only the standard library (<vector>, <cstdint>: no folder, no extension), and
+# no quoted path climbs out of its folder with "..".
+#   cmake -DLAYER=scenes -DROOT=SOURCE_DIR -DFILES="a;b" -DSTAMP=file -P check_layer_includes.cmake
+set(refused "")
+foreach(file IN LISTS FILES)
+  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include")
+  file(RELATIVE_PATH shown ${ROOT} ${file})
+  foreach(line IN LISTS lines)
+    if(line MATCHES "<([^>]*)>")
+      set(header ${CMAKE_MATCH_1})
+      if(NOT header MATCHES "^[a-z_0-9]+$")
+        string(APPEND refused "  ${shown}: #include <${header}>: not a standard library header\n")
+      endif()
+    elseif(line MATCHES "\"([^\"]*)\"")
+      set(header ${CMAKE_MATCH_1})
+      if(header MATCHES "(^|/)\\.\\.(/|$)")
+        string(APPEND refused "  ${shown}: #include \"${header}\": climbs out of its folder\n")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+if(refused)
+  file(REMOVE ${STAMP})
+  message(FATAL_ERROR "${LAYER}/ sees only the engine, the game's layers below it and the standard library:\n${refused}")
+endif()
+file(TOUCH ${STAMP})
