@@ -43,6 +43,8 @@ struct Step {
     // What the end of the step does besides putting the tool away, rewarding and stopping its
     // loop.
     void (Scene::*ended)() = nullptr;
+    // What putting the tool down before its step is done undoes besides stopping its loop.
+    void (Scene::*down)() = nullptr;
     // The pictures the tool still has to pass over, and how many moves each of them takes.
     std::vector<SpritePtr> (Scene::*left)() const = nullptr;
     int moves = 0;
@@ -58,10 +60,17 @@ struct Step {
 } // namespace washing
 
 // The touches of a wash, run through the scene's table of steps. The scene gives its tools
-// (tool(n)), what "in hand" means (inHand(n)), what becomes of a tool taken too early
-// (tooEarly(n)), how a tool follows the finger (follow(n, point)) and how it is put away for
-// good (putAway(step)). kFirstTool is the number of its first tool; kEndsInHand says whether a
-// step ends only at a release while its tool is in hand.
+// (tool(n)), what "in hand" means (inHand(n)), what a finger's touch does to a tool it holds
+// (hold(n)), what becomes of a tool taken too early (tooEarly(n)), how a tool follows the
+// finger (follow(n, point)) and how it is put away for good (putAway(step)). kFirstTool is the
+// number of its first tool; kEndsInHand says whether a step ends only at a release while its
+// tool is in hand.
+//
+// Every finger's moves drive the tool in hand, so a second finger resting on the screen never
+// takes it from the one that rubs. A tool's looping sound plays only while the tool is out and
+// can work: a tool taken before its turn starts none, and a tool put down (sent back, or
+// hidden for another) stops its own. A step's end stops its own loop and no other sound, so its
+// reward is heard.
 template <class Derived, std::size_t N>
 class WashScene : public SceneClass<Derived> {
 public:
@@ -106,9 +115,10 @@ protected:
                 continue;
             toolTaken_[slot(step.tool)] = true;
             self().tool(step.tool).setTag(Derived::tagOf(step.tool));
+            self().hold(step.tool);
             if (step.touch)
                 (self().*step.touch)();
-            if (step.loopFrom == washing::LoopFrom::Touch)
+            if (step.loopFrom == washing::LoopFrom::Touch && needsMet(step) && !isToolDone(step.tool))
                 startLoopOf(step);
         }
     }
@@ -123,6 +133,9 @@ protected:
                 continue;
             }
             self().follow(step.tool, point);
+            // Back in hand after it was put down, it sounds again as it works.
+            if (step.loopFrom == washing::LoopFrom::Touch)
+                startLoopOf(step);
             if (step.move)
                 (self().*step.move)(point);
         }
@@ -147,6 +160,30 @@ protected:
         stopLoopOf(step);
         if (step.ended)
             (self().*step.ended)();
+    }
+
+    // Tool n goes out of the child's hand before its step is done (sent back, or hidden for
+    // another): whatever sounded with it stops.
+    void putDown(int n) {
+        const Step& step = stepOf(n);
+        if (step.tool != n || isToolDone(n))
+            return;
+        stopLoopOf(step);
+        if (step.down)
+            (self().*step.down)();
+    }
+
+    // The tool showing this picture, if it is out, goes out of hand (another one is chosen).
+    void putDown(const engine::Sprite& picture) {
+        for (const Step& step : steps())
+            if (&self().tool(step.tool) == &picture && picture.isVisible())
+                putDown(step.tool);
+    }
+
+    // Stops the looping sound of every tool, and no other sound.
+    void stopEveryLoop() {
+        for (const Step& step : steps())
+            stopLoopOf(step);
     }
 
     void reward() {

@@ -130,7 +130,6 @@ constexpr std::uint8_t kStep = 25;
 // A spot counts as soaped or wet from this opacity, and as clean at 0.
 constexpr std::uint8_t kFull = 250;
 constexpr int kCueTag = 81;
-constexpr int kNoTouch = -1;
 
 constexpr const char* kClick = "Sounds/click.mp3";
 constexpr const char* kSparkle = "Sounds/sparkle.mp3";
@@ -196,6 +195,9 @@ void CowWashScene::ShowerParticle() { buildRow(*this, *this, kSpray); }
 void CowWashScene::generatedItems(int n) {
     if (n < 1 || n > kToolCount)
         return;
+    // Choosing the tool in hand again leaves it as it is, sounding if it sounded.
+    if (activeTool != toolItems[static_cast<std::size_t>(n - 1)])
+        putDown(*activeTool);
     activeTool->setVisible(false);
     if (!activeToolFinished) {
         activeButton->setVisible(true);
@@ -221,7 +223,6 @@ void CowWashScene::cue(engine::Sprite& target) {
 
 bool CowWashScene::onTouchBegan(const engine::Touch& touch) {
     const Vec2 point = convertToNodeSpace(touch.getLocation());
-    draggingTouch_ = touch.getId();
     pressButtons(point);
     touchTools(point);
     // The heap of feed stands above the box's rim: a tap on it counts as a tap on the box.
@@ -268,11 +269,7 @@ void CowWashScene::feedingDone() {
     showMilkBottles();
 }
 
-void CowWashScene::onTouchMoved(const engine::Touch& touch) {
-    if (touch.getId() != draggingTouch_)
-        return;
-    moveTools(convertToNodeSpace(touch.getLocation()));
-}
+void CowWashScene::onTouchMoved(const engine::Touch& touch) { moveTools(convertToNodeSpace(touch.getLocation())); }
 
 void CowWashScene::soap(Vec2) { rubbing::workOver(tool(kSponge), soapSpots, brighten, &latheredSpots); }
 
@@ -310,9 +307,7 @@ void CowWashScene::brush(Vec2 point) {
     });
 }
 
-void CowWashScene::onTouchEnded(const engine::Touch& touch) {
-    if (touch.getId() == draggingTouch_)
-        draggingTouch_ = kNoTouch;
+void CowWashScene::onTouchEnded(const engine::Touch&) {
     releaseTools();
     if (looseElements.empty() && insectSprites.empty())
         cue(button(kSponge));
@@ -322,10 +317,7 @@ void CowWashScene::onTouchEnded(const engine::Touch& touch) {
     }
 }
 
-void CowWashScene::onTouchCancelled(const engine::Touch& touch) {
-    if (touch.getId() == draggingTouch_)
-        draggingTouch_ = kNoTouch;
-}
+void CowWashScene::onTouchCancelled(const engine::Touch&) {}
 
 void CowWashScene::putAway(const Step& step) {
     const int n = step.tool;

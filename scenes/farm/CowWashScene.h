@@ -95,6 +95,7 @@ public:
     engine::Sprite& tool(int n) const { return *toolItems[static_cast<std::size_t>(n)]; }
     bool inHand(int n) const { return isTaken(n) && busy && tool(n).isVisible(); }
     void tooEarly(int) {}
+    void hold(int) {}
     void follow(int n, engine::Vec2 point) { tool(n).setPosition(point); }
     // Tool n's step is over: the tool put away for good, off the screen.
     void putAway(const Step& step);
@@ -129,7 +130,5 @@ private:
     // Starts the "touch me next" pulse on a button, unless it already pulses.
     void cue(engine::Sprite& target);
 
-    // The finger the tools follow: the last one to come down.
-    int draggingTouch_ = -1;
     bool leaving_ = false;
 };

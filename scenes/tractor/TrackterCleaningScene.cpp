@@ -188,7 +188,7 @@ engine::ActionPtr tagged(engine::ActionPtr action, int tag) {
 // clang-format off
 const TrackterCleaningScene::Step TrackterCleaningScene::kSteps[] = {
     {.tool = kPump, .touch = &T::pump, .ended = &T::pumped, .page = 1, .row = 2},
-    {.tool = kBrush, .move = &T::brush, .release = &T::brushReleased, .ended = &T::brushed, .left = &T::dustLeft, .moves = kLayerMoves,
+    {.tool = kBrush, .move = &T::brush, .release = &T::brushReleased, .ended = &T::brushed, .down = &T::brushDown, .left = &T::dustLeft, .moves = kLayerMoves,
      .loop = kRubSound, .loopId = &T::rubSoundId, .loopFrom = washing::LoopFrom::Work, .page = 1, .row = 1},
     {.tool = kSoap, .move = &T::soap, .complete = &T::foamUp, .ended = &T::soaped, .left = &T::foamLeft, .moves = kMarkMoves, .page = 1, .row = 3},
     {.tool = kShower, .needs = kSoap, .touch = &T::sprayShower, .move = &T::shower, .complete = &T::foamRinsed, .ended = &T::showered,
@@ -218,8 +218,11 @@ bool TrackterCleaningScene::init() {
     pageFlags.fill(false);
     frontRubStarted = backRubStarted = false;
     tyresCleaned = 0;
+    page_ = 1;
     resetSteps();
     buildStage();
+    for (int n = 1; n <= kToolCount; ++n)
+        button(n).setVisible(onThisPage(n));
     currentTool = toolSprites[kSprayBottle - 1];
     currentButton = toolButtons[0];
     return true;
@@ -293,6 +296,7 @@ void TrackterCleaningScene::generatedItems(int n) {
         return;
     if (currentTool) {
         // The tool that was out goes back to wait; whatever it was doing stops with it.
+        putDown(*currentTool);
         currentTool->stopActionByTag(kSlideTag);
         currentTool->stopActionByTag(kInflateTag);
         currentTool->setScale(1);
@@ -317,6 +321,8 @@ void TrackterCleaningScene::onTouchMoved(const engine::Touch& touch) {
         return;
     moveTools(keptOnScreen(touch.getLocation(), origin, visibleSize));
 }
+
+void TrackterCleaningScene::hold(int n) { tool(n).stopActionByTag(kSlideTag); }
 
 void TrackterCleaningScene::follow(int n, Vec2 point) {
     tool(n).stopActionByTag(kSlideTag);
@@ -452,8 +458,6 @@ void TrackterCleaningScene::showered() {
     });
 }
 
-void TrackterCleaningScene::brushed() { stopEveryLoop(); }
-
 void TrackterCleaningScene::hideItem1() {
     if (!inflating || !isGrabbed(kPump))
         return;
@@ -480,6 +484,7 @@ void TrackterCleaningScene::putAway(const Step& step) {
 }
 
 void TrackterCleaningScene::putBack(int n) {
+    putDown(n);
     tool(n).setVisible(false);
     button(n).setVisible(true);
 }
@@ -490,13 +495,10 @@ void TrackterCleaningScene::turnThePageIfDone() {
     for (const auto& b : toolButtons)
         b->runAction(engine::MoveTo::create(kPageTurnSeconds, {b->getPositionX(), b->getPositionY() + kPageTurn}));
     pageFlags.fill(false);
-}
-
-void TrackterCleaningScene::stopEveryLoop() {
-    engine::Director::get().audio().stopAllEffects();
-    for (const Step& step : steps())
-        if (step.loopId)
-            this->*step.loopId = 0;
+    page_ += 1;
+    for (int n = 1; n <= kToolCount; ++n)
+        if (!isToolDone(n))
+            button(n).setVisible(onThisPage(n));
 }
 
 void TrackterCleaningScene::goToNextScene() {

@@ -61,6 +61,8 @@ public:
 
     // The wash's rules for its tools (see WashScene).
     bool inHand(int n) const { return isGrabbed(n); }
+    // A tool still sliding in stops where the finger holds it.
+    void hold(int n);
     void tooEarly(int n) { putBack(n); }
     void follow(int n, engine::Vec2 point);
     // The tool's step is done: it and its button go for good.
@@ -163,7 +165,10 @@ private:
     void sponged() { mudCleared = false; }
     void soaped();
     void showered();
-    void brushed();
+    void brushed() { stopEveryLoop(); }
+    void brushDown() { frontRubStarted = backRubStarted = false; }
+    // Button n is on the page of the column that is on screen.
+    bool onThisPage(int n) const { return stepOf(n).page == page_; }
     void polishSprayed() {
         tool7Pending = false;
         tool7Done = true;
@@ -187,8 +192,9 @@ private:
     void turnThePageIfDone();
     // Starts the working picture's cycle once; it runs on while its tool is out.
     void keepWorking(engine::Sprite& effect, const engine::ActionPtr& cycle);
-    void stopEveryLoop();
 
+    // The page of the button column on screen; the other page's buttons are hidden.
+    int page_ = 1;
     bool shining_ = false;
     bool leaving_ = false;
 };

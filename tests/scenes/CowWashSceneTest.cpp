@@ -425,21 +425,28 @@ TEST_F(CowWashSceneTest, AStepEndingWhileTheNextToolIsInHandLeavesThatToolInHand
     EXPECT_FALSE(button(C::kNet).isVisible()) << "the net finished in hand: its button stays away";
 }
 
-// With two fingers down, the tool follows the one that came down last.
-TEST_F(CowWashSceneTest, TheToolFollowsTheLatestFinger) {
-    takeUp(C::kBrush, 0);
-    at({300, 560}, 0);
-    game.down(700, 560, 1);
-    at({310, 560}, 0);
-    EXPECT_EQ(tool(C::kBrush).getPosition(), (Vec2{300, 560}));
-    at({690, 560}, 1);
-    EXPECT_EQ(tool(C::kBrush).getPosition(), (Vec2{690, 560}));
-    game.up(690, 560, 1);
-    at({320, 560}, 0);
-    EXPECT_EQ(tool(C::kBrush).getPosition(), (Vec2{690, 560})) << "the first finger is not taken back";
-    game.up(320, 560, 0);
-    game.drag(320, 560, 330, 570, 2, 0);
-    EXPECT_EQ(tool(C::kBrush).getPosition(), (Vec2{330, 570}));
+// A thumb resting on the meadow while the child rubs never takes the tool from the rubbing
+// finger, neither while it rests nor after it lifts: every step is still done by that finger.
+TEST_F(CowWashSceneTest, AThumbRestingOnTheMeadowLeavesTheToolWithTheRubbingFinger) {
+    for (int steps = 0; steps < C::kToolCount; ++steps) {
+        start();
+        washUpTo(steps);
+        const C::Step& step = C::steps()[static_cast<std::size_t>(steps)];
+        const int n = step.tool;
+        takeUp(n, 0);
+        at({300, 560}, 0);
+        game.down(kMeadow.x, kMeadow.y, 1);
+        at({310, 560}, 0);
+        EXPECT_EQ(tool(n).getPosition(), (Vec2{310, 560})) << n;
+        const auto spots = places((cow->*step.left)());
+        const std::size_t half = spots.size() / 2;
+        rub({spots.begin(), spots.begin() + static_cast<std::ptrdiff_t>(half)}, step.moves, 0);
+        game.up(kMeadow.x, kMeadow.y, 1);
+        rub({spots.begin() + static_cast<std::ptrdiff_t>(half), spots.end()}, step.moves, 0);
+        EXPECT_TRUE((cow->*step.left)().empty()) << n << ": the rubbing finger did all the work";
+        lift(0);
+        EXPECT_TRUE(cow->isToolDone(n)) << n;
+    }
 }
 
 // The cue on the sponge's button starts once the brush and the net are done, and later
@@ -458,45 +465,50 @@ TEST_F(CowWashSceneTest, TheCuesComeAtTheirStepsAndNeverPileUp) {
     EXPECT_EQ(button(C::kShower).getNumberOfRunningActions(), 1u) << "the soap done cues the shower";
 }
 
-// The shower's sound starts at the first touch on it, loops through tool changes and stops
-// once, when the shower's step is done; its spray hides with it while another tool is in hand.
-TEST_F(CowWashSceneTest, TheShowerSoundPlaysAcrossToolChangesUntilItsStepIsDone) {
-    washUpTo(3);
-    const std::size_t mark = game.mark();
+// The shower's sound plays only while the shower is out and can work: touched before the soap
+// is on, it stays silent; once it can work, its touch starts one loop, which stops when another
+// tool is chosen, starts again when the shower rinses once more (even from a drag that began
+// elsewhere), and stops for good with its step.
+TEST_F(CowWashSceneTest, TheShowerSoundsOnlyWhileItIsOutAndCanWork) {
     press(C::kShower);
+    game.down(home(C::kShower).x, home(C::kShower).y);
+    at({500, 300});
+    lift();
+    EXPECT_EQ(played(0, kShower), 0u) << "too early: no hiss through the other steps";
+    washUpTo(3);
+    std::size_t mark = game.mark();
+    press(C::kShower);
+    ASSERT_EQ(played(mark, kShower), 1u);
     EXPECT_TRUE(cow->showerParticle->isActive());
-    const auto started = game.eventsSince(mark, "effect");
-    ASSERT_EQ(GameHarness::countEffects(started, kShower), 1u);
-    unsigned id = 0;
-    for (const auto& e : started)
-        if (e["file"] == kShower) {
-            EXPECT_TRUE(e["loop"].get<bool>());
-            id = e["id"].get<unsigned>();
-        }
-    EXPECT_EQ(cow->showerSoundId, id);
-
-    takeUp(C::kShower);
-    rub(places(cow->latheredSpots), 5);
+    const unsigned first = game.eventsSince(mark, "effect").back()["id"];
+    game.down(home(C::kShower).x, home(C::kShower).y);
+    at({520, 560});
     lift();
     press(C::kTowel);
     EXPECT_FALSE(tool(C::kShower).isVisible());
-    EXPECT_FALSE(cow->showerParticle->getParent()->isVisible()) << "the spray hides with it";
-    EXPECT_TRUE(cow->showerParticle->isActive());
+    EXPECT_EQ(cow->showerSoundId, 0u) << "put down, it is silent";
+    std::size_t stopsOfFirst = 0;
+    for (const auto& e : game.eventsSince(mark, "effect"))
+        stopsOfFirst += e["op"] == "stop" && e["id"].get<unsigned>() == first;
+    EXPECT_EQ(stopsOfFirst, 1u);
+    mark = game.mark();
     press(C::kShower);
-    press(C::kShower);
+    EXPECT_EQ(played(mark, kShower), 0u) << "chosen, not yet touched";
+    game.down(kMeadow.x, kMeadow.y);
+    at({530, 560});
+    EXPECT_EQ(played(mark, kShower), 1u) << "rinsing again, it sounds again";
+    lift();
     showerOff();
     ASSERT_TRUE(cow->toolDone[C::kShower]);
-    std::size_t stops = 0;
-    for (const auto& e : game.eventsSince(mark, "effect")) {
-        if (e["op"] == "stop") {
-            EXPECT_EQ(e["id"].get<unsigned>(), id);
-            ++stops;
-        }
-    }
-    EXPECT_EQ(played(mark, kShower), 1u) << "touched again and again, it never starts a second loop";
-    EXPECT_EQ(stops, 1u);
+    EXPECT_EQ(played(mark, kShower), 1u) << "one loop at a time";
     EXPECT_FALSE(cow->showerParticle->isActive());
     EXPECT_EQ(cow->showerSoundId, 0u);
+}
+
+// Every step's sparkle plays to its end: no sound is stopped but a tool's loop.
+TEST_F(CowWashSceneTest, EveryFinishedStepsRewardIsHeard) {
+    washUpTo(5);
+    EXPECT_EQ(GameHarness::countHeardToTheEnd(game.events("effect"), kSparkle), 5u);
 }
 
 // ---- feeding and the end --------------------------------------------------------------------

@@ -122,20 +122,20 @@ TEST_F(TrackterCleaningSceneTest, AButtonSendsTheToolThatWasOutBackAndBringsItsO
 
 // A tool dragged before the step it needs goes back at once; the loop its touch started plays
 // on, once, however often it is touched again.
-TEST_F(TrackterCleaningSceneTest, AToolTakenTooEarlyGoesBackAndItsLoopPlaysOnce) {
+TEST_F(TrackterCleaningSceneTest, AToolTakenTooEarlyGoesBackWithoutASound) {
     const struct {
         int tool;
         const char* loop;
-    } cases[] = {{5, "Sounds/shower.wav"},
-                 {10, nullptr},
-                 {2, "Sounds/air-leak.mp3"},
-                 {7, "Sounds/spray.wav"},
-                 {9, "Sounds/machine.mp3"}};
+    } cases[] = {{5, "Sounds/shower.wav"}, {10, nullptr}, {9, "Sounds/machine.mp3"}};
     for (const auto& c : cases) {
         GameHarness g;
         WashPlayer p(g);
         p.begin();
         auto* wash = p.scene();
+        // The second page comes on screen once the first is done; of its tools only the
+        // polisher can then be taken before its turn.
+        if (c.tool == 9)
+            p.firstPage();
         engine::Sprite& t = wash->tool(c.tool);
         for (int attempt = 0; attempt < 2; ++attempt) {
             const Vec2 b = wash->button(c.tool).getPosition();
@@ -148,27 +148,68 @@ TEST_F(TrackterCleaningSceneTest, AToolTakenTooEarlyGoesBackAndItsLoopPlaysOnce)
             EXPECT_TRUE(wash->button(c.tool).isVisible()) << c.tool;
             g.up(500, 300);
         }
-        const auto effects = g.events("effect");
         if (c.loop) {
-            EXPECT_EQ(GameHarness::countEffects(effects, c.loop), 1u) << c.tool;
+            EXPECT_EQ(GameHarness::countEffects(g.events("effect"), c.loop), 0u)
+                << c.tool << ": nothing on screen sounds";
         }
-        for (const auto& e : effects)
-            EXPECT_NE(e["op"], "stop") << c.tool;
-        EXPECT_EQ(GameHarness::countEffects(effects, kSparkle), 0u) << c.tool;
     }
 }
 
-TEST_F(TrackterCleaningSceneTest, TheShowerLoopStartedTooEarlyStopsWhenTheShowerIsDone) {
-    take(5);
-    at({500, 300});
-    game.up(500, 300);
-    const auto plays0 = game.events("effect");
-    ASSERT_EQ(GameHarness::countEffects(plays0, "Sounds/shower.wav"), 1u);
-    const unsigned id = plays0.back()["id"];
+// A tool's loop stops when the tool goes back for another (the brush in the middle of a rub
+// too), and starts again when it is back at work.
+TEST_F(TrackterCleaningSceneTest, AToolPutDownForAnotherFallsSilent) {
+    const struct {
+        int tool;
+        const char* loop;
+        int other; // a tool whose button is on screen then
+    } cases[] = {{6, "Sounds/Rub.mp3", 4},
+                 {5, "Sounds/shower.wav", 10},
+                 {2, "Sounds/air-leak.mp3", 3},
+                 {7, "Sounds/spray.wav", 3},
+                 {9, "Sounds/machine.mp3", 3}};
+    for (const auto& c : cases) {
+        GameHarness g;
+        WashPlayer p(g);
+        p.begin();
+        if (c.tool == 5)
+            p.foamTheBody();
+        if (c.tool == 2 || c.tool == 7 || c.tool == 9)
+            p.firstPage();
+        if (c.tool == 9)
+            p.sprayPolish();
+        const std::size_t mark = g.mark();
+        p.hold(c.tool);
+        const Vec2 over = c.tool == 6 ? kFrontDust : Vec2{500, 300};
+        p.rubAt(over, 10);
+        const auto started = g.eventsSince(mark, "effect");
+        ASSERT_EQ(GameHarness::countEffects(started, c.loop), 1u) << c.tool;
+        unsigned id = 0;
+        for (const auto& e : started)
+            if (e["file"] == c.loop)
+                id = e["id"];
+        p.bringIn(c.other);
+        EXPECT_FALSE(p.tool(c.tool).isVisible()) << c.tool;
+        std::size_t stopped = 0;
+        for (const auto& e : g.eventsSince(mark, "effect"))
+            stopped += e["op"] == "stop" && e["id"] == id;
+        EXPECT_EQ(stopped, 1u) << c.tool << ": no sound plays on with nothing on screen";
+        p.hold(c.tool);
+        p.rubAt(over, 2);
+        EXPECT_EQ(GameHarness::countEffects(g.eventsSince(mark, "effect"), c.loop), 2u) << c.tool << ": back at work";
+        g.up(over.x, over.y);
+    }
+}
+
+// Once the soap is on, the shower's touch starts its loop once, and its end stops it.
+TEST_F(TrackterCleaningSceneTest, TheShowerLoopStopsWhenTheShowerIsDone) {
     foamTheBody();
     const std::size_t mark = game.mark();
     showerTheBody();
-    EXPECT_EQ(plays(mark, "Sounds/shower.wav"), 0u) << "the loop still plays: no second one";
+    ASSERT_EQ(plays(mark, "Sounds/shower.wav"), 1u);
+    unsigned id = 0;
+    for (const auto& e : game.eventsSince(mark, "effect"))
+        if (e["file"] == "Sounds/shower.wav")
+            id = e["id"];
     EXPECT_EQ(stops(mark, id), 1u);
     EXPECT_TRUE(scene()->tool5Done);
     EXPECT_FALSE(scene()->showerParticle->isActive());
@@ -252,10 +293,6 @@ TEST_F(TrackterCleaningSceneTest, OneCleanTyreLeavesTheBrushOut) {
     EXPECT_FALSE(button(6).isVisible());
     EXPECT_TRUE(scene()->pageFlags[0]);
     EXPECT_EQ(plays(mark, kSparkle), 1u);
-    bool stoppedAll = false;
-    for (const auto& e : game.eventsSince(mark, "effect"))
-        stoppedAll = stoppedAll || e["op"] == "stopAll";
-    EXPECT_TRUE(stoppedAll);
 }
 
 // Ten moves bring a mark up to 250 and it leaves its list; ten more wipe it to 0. Beyond that
@@ -420,6 +457,52 @@ TEST_F(TrackterCleaningSceneTest, DropsTheShowerLeftHalfUpAreWipedByTheCloth) {
     for (const auto& drop : scene()->tool5Applied)
         EXPECT_EQ(drop->getOpacity(), 0);
     EXPECT_TRUE(scene()->tool5Applied.empty());
+}
+
+// Every step's sparkle plays to its end (the brush's too): no sound is stopped but a tool's
+// loop, until the drive takes over.
+TEST_F(TrackterCleaningSceneTest, EveryFinishedStepsRewardIsHeard) {
+    firstPage();
+    secondPageButTheLastRelease();
+    game.up(480, 30);
+    game.seconds(0.9);
+    EXPECT_EQ(GameHarness::countHeardToTheEnd(game.events("effect"), kSparkle), 10u);
+}
+
+// The second page's buttons wait hidden below the first: no edge of one shows or takes a
+// touch, so a thumb resting on the screen's bottom-left corner brings out no tool and leaves
+// the pump at its work. After the page turn they are the ones on screen.
+TEST_F(TrackterCleaningSceneTest, NoButtonOfTheOtherPageShowsOrTakesATouch) {
+    for (int n : kSecondPage) {
+        EXPECT_FALSE(button(n).isVisible()) << n;
+        const engine::Rect box = button(n).getBoundingBox();
+        if (box.maxY() <= 0)
+            continue;
+        const Vec2 edge{box.minX() + box.size.width / 2, std::max(0.0f, box.minY()) + 1};
+        take(1);
+        game.tap(edge.x, edge.y);
+        EXPECT_FALSE(tool(n).isVisible()) << n;
+        game.seconds(6.1);
+        EXPECT_TRUE(scene()->isToolDone(1)) << n << ": the pump is not undone";
+        SetUp();
+    }
+    firstPage();
+    for (int n : kSecondPage)
+        EXPECT_TRUE(button(n).isVisible()) << n;
+    for (int n : kFirstPage)
+        EXPECT_FALSE(button(n).isVisible()) << n;
+}
+
+// The pump touched while it still slides in goes all the way to the tyre.
+TEST_F(TrackterCleaningSceneTest, ThePumpTouchedWhileSlidingInEndsAtTheTyre) {
+    const Vec2 b = button(1).getPosition();
+    game.tap(b.x, b.y);
+    game.seconds(0.5);
+    const Vec2 p = onTool(1);
+    game.tap(p.x, p.y);
+    game.seconds(1.5);
+    EXPECT_NEAR(tool(1).getPositionX(), kPumpAtTyre.x, 0.01);
+    EXPECT_NEAR(tool(1).getPositionY(), kPumpAtTyre.y, 0.01);
 }
 
 // The release after the last step starts the shine; every later release before the hand-over

@@ -8,6 +8,7 @@
 #include "sdl/SdlImageCodec.h"
 
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <stdexcept>
@@ -15,6 +16,22 @@
 #ifndef QUILLMERE_ASSET_DIR
 #error "QUILLMERE_ASSET_DIR must name the generated asset folder"
 #endif
+
+std::size_t GameHarness::countHeardToTheEnd(const std::vector<nlohmann::json>& effectEvents, const std::string& file) {
+    std::set<unsigned> playing;
+    std::size_t played = 0;
+    for (const auto& e : effectEvents) {
+        if (e["op"] == "play" && e["file"] == file) {
+            playing.insert(e["id"].get<unsigned>());
+            ++played;
+        } else if (e["op"] == "stopAll" && !playing.empty()) {
+            ADD_FAILURE() << file << " cut off by stopAll at frame " << e["f"];
+        } else if (e["op"] == "stop" && playing.count(e["id"].get<unsigned>())) {
+            ADD_FAILURE() << file << " (id " << e["id"] << ") stopped at frame " << e["f"];
+        }
+    }
+    return played;
+}
 
 namespace {
 

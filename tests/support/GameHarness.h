@@ -64,6 +64,9 @@ public:
 
     // How many of these effect events play the file.
     static std::size_t countEffects(const std::vector<nlohmann::json>& effectEvents, const std::string& file);
+    // How many times the file played, failing the test for every stop of one of its plays (by
+    // its id, or of every effect) among the events given.
+    static std::size_t countHeardToTheEnd(const std::vector<nlohmann::json>& effectEvents, const std::string& file);
 
     // First node in draw order showing the asset, in the running scene, or nullptr.
     engine::Node* findByAsset(const std::string& asset, int occurrence = 0);
