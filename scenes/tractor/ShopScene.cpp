@@ -27,23 +27,27 @@ constexpr const char* kHand = "Indicators/hand.png";
 constexpr const char* kClick = "Sounds/click.mp3";
 constexpr const char* kSparkle = "Sounds/sparkle.mp3";
 
+// The milk, the carrots and the eggs stand on the shelf, the bread, the bananas and the cheese
+// on the market stand in front of it. Each hand waits up and to the right of its good, so that
+// turned to point down-left its fingertip is just above the good's top, and sways over it
+// without covering it; the lower goods lie low enough that their hands keep under the shelf.
 // clang-format off
 const Row<S> kShop[] = {
     {&S::backgroundSprite, picture("Shop/bg.png"), nullptr, 0, kVisibleCentre, kCentre, kShown, still()},
     {&S::shopItems, picture("Shop/pick up items/1.png"), nullptr, kGoodsZ, {367.3237f, 406}, kCentre, {.tag = 1}, still()},
-    {&S::shopItems, picture("Shop/pick up items/2.png"), nullptr, kGoodsZ, {361.40845f, 305}, kCentre, {.tag = 2}, still()},
-    {&S::shopItems, picture("Shop/pick up items/3.png"), nullptr, kGoodsZ, {495.77463f, 300}, kCentre, {.tag = 3}, still()},
-    {&S::shopItems, picture("Shop/pick up items/4.png"), nullptr, kGoodsZ, {667.32385f, 288}, kCentre, {.tag = 4}, still()},
+    {&S::shopItems, picture("Shop/pick up items/2.png"), nullptr, kGoodsZ, {440, 190}, kCentre, {.tag = 2}, still()},
+    {&S::shopItems, picture("Shop/pick up items/3.png"), nullptr, kGoodsZ, {575, 188}, kCentre, {.tag = 3}, still()},
+    {&S::shopItems, picture("Shop/pick up items/4.png"), nullptr, kGoodsZ, {700, 176}, kCentre, {.tag = 4}, still()},
     {&S::shopItems, picture("Shop/pick up items/5.png"), nullptr, kGoodsZ, {494.92957f, 373}, kCentre, {.tag = 5}, still()},
     {&S::shopItems, picture("Shop/pick up items/6.png"), nullptr, kGoodsZ, {626.76044f, 373}, kCentre, {.tag = 6}, still()},
     {&S::cartSprite, picture("Shop/cart/1.png"), nullptr, kCartZ, {203.38026f, 147}, kCentre, kShown, still()},
     {&S::cartFront, picture("Shop/cart/front.png"), nullptr, kCartFrontZ, {204.22534f, 149}, kCentre, kShown, still()},
-    {&S::hintHands, picture(kHand), nullptr, kHandZ, {454.36618f, 409}, kCentre, kShown, still()},
-    {&S::hintHands, picture(kHand), nullptr, kHandZ, {596.33795f, 396}, kCentre, kShown, still()},
-    {&S::hintHands, picture(kHand), nullptr, kHandZ, {745.91547f, 401}, kCentre, kShown, still()},
-    {&S::hintHands, picture(kHand), nullptr, kHandZ, {437.46475f, 301}, kCentre, kShown, still()},
-    {&S::hintHands, picture(kHand), nullptr, kHandZ, {578.5916f, 302}, kCentre, kShown, still()},
-    {&S::hintHands, picture(kHand), nullptr, kHandZ, {745.9154f, 299}, kCentre, kShown, still()},
+    {&S::hintHands, picture(kHand), nullptr, kHandZ, {407, 506}, kCentre, kShown, still()},
+    {&S::hintHands, picture(kHand), nullptr, kHandZ, {535, 440}, kCentre, kShown, still()},
+    {&S::hintHands, picture(kHand), nullptr, kHandZ, {667, 440}, kCentre, kShown, still()},
+    {&S::hintHands, picture(kHand), nullptr, kHandZ, {480, 270}, kCentre, kShown, still()},
+    {&S::hintHands, picture(kHand), nullptr, kHandZ, {615, 266}, kCentre, kShown, still()},
+    {&S::hintHands, picture(kHand), nullptr, kHandZ, {735, 242}, kCentre, kShown, still()},
 };
 // clang-format on
 

@@ -23,13 +23,11 @@ struct Good {
     Vec2 inCart;
 };
 const Good kGoods[6] = {
-    {{367.3237f, 406}, {213.52084f, 185}}, {{361.40845f, 305}, {249.85915f, 179}},
-    {{495.77463f, 300}, {279.4366f, 172}}, {{667.32385f, 288}, {155.21118f, 197}},
-    {{494.92957f, 373}, {225.3521f, 161}}, {{626.76044f, 373}, {167.8872f, 152}},
+    {{367.3237f, 406}, {213.52084f, 185}}, {{440, 190}, {249.85915f, 179}},       {{575, 188}, {279.4366f, 172}},
+    {{700, 176}, {155.21118f, 197}},       {{494.92957f, 373}, {225.3521f, 161}}, {{626.76044f, 373}, {167.8872f, 152}},
 };
 const Vec2 kCart{204.22534f, 149};
-const Vec2 kHands[6] = {{454.36618f, 409}, {596.33795f, 396}, {745.91547f, 401},
-                        {437.46475f, 301}, {578.5916f, 302},  {745.9154f, 299}};
+const Vec2 kHands[6] = {{407, 506}, {535, 440}, {667, 440}, {480, 270}, {615, 266}, {735, 242}};
 
 class ShopSceneTest : public ::testing::Test {
 protected:
@@ -93,10 +91,10 @@ TEST_F(ShopSceneTest, EachGoodDropsIntoItsPlaceTheMomentItTouchesTheCart) {
 // Let go short of the cart, a good stays where it was let go and can be taken from there;
 // a finger that slides off the screen leaves it on the screen's edge.
 TEST_F(ShopSceneTest, AGoodLetGoOutsideTheCartStaysThereAndCanBeTakenAgain) {
-    game.drag(361, 305, 700, 150, 10);
-    EXPECT_EQ(good(2).getPosition(), Vec2(700, 150));
+    game.drag(440, 190, 700, 100, 10);
+    EXPECT_EQ(good(2).getPosition(), Vec2(700, 100));
     EXPECT_EQ(shop()->placedCount, 0);
-    game.drag(700, 150, 1100, -40, 10);
+    game.drag(700, 100, 1100, -40, 10);
     EXPECT_EQ(good(2).getPosition(), Vec2(960, 0));
     game.drag(950, 10, kCart.x, kCart.y, 30);
     EXPECT_EQ(shop()->placedCount, 1);
@@ -225,6 +223,57 @@ TEST_F(ShopSceneTest, TheHandsPointAtTheGoodsWaveTwiceAndFade) {
     for (std::size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(shop()->hintHands[i]->getOpacity(), 0) << i;
         EXPECT_NEAR(shop()->hintHands[i]->getPositionX(), kHands[i].x - 50, 0.01) << i;
+    }
+}
+
+// A waving hand points at its good from above; it never hides a good, not at any point of its
+// wave: wherever a hand and a good are both drawn on one spot, the good is the one seen.
+TEST(ShopScene, TheWavingHandsNeverHideAGood) {
+    GameHarness game({.drawing = true});
+    game.start("ShopScene");
+    auto* shop = dynamic_cast<ShopScene*>(game.layer());
+    ASSERT_NE(shop, nullptr);
+    game.frames(1);
+    // The wave's ends and middles: out (1 s), back (2 s), out (3 s), back (4 s).
+    const int stepsToWatch[] = {0, 30, 30, 30, 30, 30, 30, 30, 30};
+    for (const int frames : stepsToWatch) {
+        game.frames(frames);
+        for (std::size_t h = 0; h < shop->hintHands.size(); ++h) {
+            engine::Node& hand = *shop->hintHands[h];
+            for (std::size_t g = 0; g < shop->shopItems.size(); ++g) {
+                engine::Node& good = *shop->shopItems[g];
+                const engine::Rect a = hand.getBoundingBox();
+                const engine::Rect b = good.getBoundingBox();
+                if (!a.intersectsRect(b))
+                    continue;
+                const float x0 = std::max(a.minX(), b.minX()), x1 = std::min(a.maxX(), b.maxX());
+                const float y0 = std::max(a.minY(), b.minY()), y1 = std::min(a.maxY(), b.maxY());
+                std::vector<Vec2> points;
+                constexpr int kSteps = 6;
+                for (int j = 0; j < kSteps; ++j)
+                    for (int i = 0; i < kSteps; ++i)
+                        points.push_back({x0 + (x1 - x0) * (static_cast<float>(i) + 0.5f) / kSteps,
+                                          y0 + (y1 - y0) * (static_cast<float>(j) + 0.5f) / kSteps});
+                const auto handOpacity = hand.getOpacity();
+                const auto drawn = [&](bool withHand, bool withGood) {
+                    hand.setOpacity(withHand ? handOpacity : 0);
+                    good.setVisible(withGood);
+                    const auto rgba = game.pixelsAt(points);
+                    hand.setOpacity(handOpacity);
+                    good.setVisible(true);
+                    return rgba;
+                };
+                const auto none = drawn(false, false);
+                const auto onlyHand = drawn(true, false);
+                const auto onlyGood = drawn(false, true);
+                const auto both = drawn(true, true);
+                int hidden = 0;
+                for (std::size_t k = 0; k < points.size(); ++k)
+                    if (onlyHand[k] != none[k] && onlyGood[k] != none[k] && both[k] == onlyHand[k])
+                        ++hidden;
+                EXPECT_EQ(hidden, 0) << "hand " << h + 1 << " over good " << g + 1 << " at x " << hand.getPositionX();
+            }
+        }
     }
 }
 
