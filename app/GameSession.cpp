@@ -1,7 +1,6 @@
 #include "GameSession.h"
 
 #include "director/Director.h"
-#include "hostapi/HostContract.h"
 #include "nodes/Scene.h"
 
 #include <chrono>
@@ -83,13 +82,9 @@ void GameSession::openShownHost() {
     std::function<void()> leave = setup.leave ? setup.leave : [this] { quitRequested_ = true; };
     // Autoplay plays as a child would with the ads switched off: nobody is there to close an
     // advert.
-    desktopHost_ = std::make_unique<host::DesktopHost>(options_.ads && !options_.autoplay, std::move(leave),
-                                                       setup.opener, setup.outcome);
+    desktopHost_ = std::make_unique<host::DesktopHost>(setup.adverts && options_.ads && !options_.autoplay,
+                                                       std::move(leave), setup.opener, setup.outcome);
     desktopHost_->setCannotOpenPicture(setup.cannotOpenPicture);
-    if (!setup.advertMethods)
-        for (const auto& method : hostcontract::kMethods)
-            if (method.className == hostcontract::kAppActivity && method.name != "showExitDialogue")
-                desktopHost_->setPresent(std::string(method.name), false);
 }
 
 bool GameSession::launch(const SceneRegistry::Factory& firstScene, std::vector<engine::ScriptCommand> commands) {

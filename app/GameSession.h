@@ -37,9 +37,9 @@ struct SessionServices {
     // the recording one that a script answers).
     bool shown = false;
     struct ShownHost {
-        // Where the phone build's advert methods exist (the desktop's stand-ins); without them
-        // the game carries on as on a device that has none.
-        bool advertMethods = true;
+        // Whether the host shows its advert stand-ins (a page shows none: its full-screen
+        // advert counts as closed at once, so the loading screen goes on at its first tick).
+        bool adverts = true;
         // What leaving in the exit dialog does; by default the run ends.
         std::function<void()> leave;
         // How store pages open; by default the desktop's opener. The words shown when one

@@ -54,8 +54,9 @@ EM_JS(void, quillmere_tell_first_frame, (), {
 
 SessionServices::ShownHost pageHost() {
     SessionServices::ShownHost host;
-    // A page has no adverts: their methods are missing, as on a device without them.
-    host.advertMethods = false;
+    // A page shows no adverts: the full-screen one counts as closed at once, so Play reaches
+    // the level map through the two fades alone.
+    host.adverts = false;
     // Leaving a page is the browser's business: the exit dialog's yes goes back to the title.
     host.leave = [] { showTitleScreen(kBackToTitleSeconds); };
     host.opener = [](const std::string& address, std::string&) {

@@ -1,6 +1,7 @@
-// The session's shown host as the web page sets it up: no advert methods (the game carries on
-// as on a device without them), the back key's "Leave the game?" answered yes goes back to the
-// title screen instead of ending the run.
+// The session's shown host as the web page sets it up: no advert shown (the full-screen one
+// counts as closed at once, so Play reaches the level map through the two fades alone), the
+// back key's "Leave the game?" answered yes goes back to the title screen instead of ending the
+// run.
 #include "app/GameSession.h"
 #include "app/SceneRegistry.h"
 #include "director/Director.h"
@@ -19,13 +20,13 @@ constexpr float kYesY = 320 - 80;
 
 // A session with the host drawn over the game, as the page (and the window) has it.
 std::unique_ptr<GameSession> shownSession(const ProgramOptions& options, engine::ImageCodec& codec, std::ostream& trace,
-                                          bool advertMethods) {
+                                          bool adverts) {
     registerGameScenes(SceneRegistry::instance());
     resetProgress();
     SessionServices services;
     services.images = &codec;
     services.shown = true;
-    services.host.advertMethods = advertMethods;
+    services.host.adverts = adverts;
     services.host.leave = [] { showTitleScreen(0.5); };
     // The store pages the grown-ups' gate lets through are taken as opened: a test must not
     // start a browser.
@@ -35,10 +36,10 @@ std::unique_ptr<GameSession> shownSession(const ProgramOptions& options, engine:
 
 class PageHostSession : public ::testing::Test {
 protected:
-    void SetUp() override {
-        options.level = 2;
+    void SetUp() override { options.level = 2; }
+    void start(const char* scene) {
         session = shownSession(options, codec, trace, false);
-        ASSERT_TRUE(session->launch(SceneRegistry::instance().find("SelectionScene"), {}));
+        ASSERT_TRUE(session->launch(SceneRegistry::instance().find(scene), {}));
     }
 
     void frames(int count) {
@@ -70,13 +71,39 @@ protected:
     std::unique_ptr<GameSession> session;
 };
 
-TEST_F(PageHostSession, TheAdvertMethodsAreMissingAndTheExitDialogsYesGoesBackToTheTitle) {
+// Play's button on the title screen.
+constexpr float kPlayX = 790.98584f;
+constexpr float kPlayY = 177.00005f;
+
+TEST_F(PageHostSession, PlayReachesTheLevelMapThroughTheTwoFadesAlone) {
+    start("MainScene");
+    frames(30);
+    input(engine::InputEvent::Type::Down, 0, kPlayX, kPlayY);
+    input(engine::InputEvent::Type::Up, 0, kPlayX, kPlayY);
+    const double pressed = session->director().gameTime();
+    auto mapRunning = [this] {
+        for (const auto& event : events("running"))
+            if (event["class"] == "SelectionScene")
+                return event["t"].get<double>();
+        return -1.0;
+    };
+    while (mapRunning() < 0 && session->director().gameTime() < pressed + 15)
+        frames(1);
+    // At most the title's fade of 2 s and the loading screen's of 1 s (its first tick, in the
+    // frame that creates it, already goes on and cuts the first fade short), never the loading
+    // screen's countdown of 12 s.
+    EXPECT_GT(mapRunning(), pressed + 0.95);
+    EXPECT_LT(mapRunning(), pressed + 3.1);
+    bool toldClosed = false;
+    for (const auto& call : events("host"))
+        toldClosed = toldClosed || (call["method"] == "isInterstialClosed" && call["result"] == true);
+    EXPECT_TRUE(toldClosed);
+}
+
+TEST_F(PageHostSession, TheExitDialogsYesGoesBackToTheTitle) {
+    start("SelectionScene");
     frames(60);
     ASSERT_EQ(running(), "SelectionScene");
-    for (const auto& call : events("host")) {
-        const std::string method = call["method"];
-        EXPECT_EQ(call["found"], method == "showExitDialogue" || method == "openURL") << call.dump();
-    }
     input(engine::InputEvent::Type::Key, 6, 0, 0);
     frames(10);
     input(engine::InputEvent::Type::Down, 0, kYesX, kYesY);
