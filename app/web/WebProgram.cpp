@@ -47,6 +47,12 @@ EM_JS(void, quillmere_tell_no_drawing, (), {
         Module["quillmereNoDrawing"]();
 });
 
+// A page address the program cannot run with: the page says so in a line of its own.
+EM_JS(void, quillmere_tell_bad_address, (const char* reason), {
+    if (Module["quillmereBadAddress"])
+        Module["quillmereBadAddress"](UTF8ToString(reason));
+});
+
 EM_JS(void, quillmere_tell_first_frame, (), {
     if (Module["quillmereFirstFrame"])
         Module["quillmereFirstFrame"]();
@@ -204,6 +210,12 @@ int fail(int status) {
     return status;
 }
 
+int badAddress(const std::string& reason) {
+    std::cerr << "quillmere: " << reason << "\n";
+    quillmere_tell_bad_address(reason.c_str());
+    return fail(kExitUsage);
+}
+
 } // namespace
 
 // The page's loader: every pack of pictures and sounds has arrived, the game may take touches.
@@ -220,22 +232,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE double quillmere_frame_work(double share) {
 int main(int argc, char** argv) {
     std::string error;
     std::optional<ProgramOptions> options = parseProgramOptions(argc, argv, error);
-    if (!options) {
-        std::cerr << "quillmere: " << error << "\n";
-        return fail(kExitUsage);
-    }
+    if (!options)
+        return badAddress(error);
     auto& registry = SceneRegistry::instance();
     registerGameScenes(registry);
     const SceneRegistry::Factory firstScene = registry.find(options->startClass());
-    if (!firstScene) {
-        std::cerr << "quillmere: no scene class '" << options->startClass() << "'\n";
-        return fail(kExitUsage);
-    }
+    if (!firstScene)
+        return badAddress("no scene class '" + options->startClass() + "'");
     std::vector<engine::ScriptCommand> commands;
-    if (!loadScriptCommands(*options, commands, error)) {
-        std::cerr << error << "\n";
-        return fail(kExitUsage);
-    }
+    if (!loadScriptCommands(*options, commands, error))
+        return badAddress(error);
     theGame = new PageGame(std::move(*options), firstScene, std::move(commands));
     if (!theGame->launched()) {
         std::cerr << "quillmere: the first scene could not be set up\n";

@@ -21,8 +21,17 @@ add_library(Threads::Threads INTERFACE IMPORTED)
 
 # The native build whose generated pictures and sounds the page packs, and whose program finds
 # out what the title screen opens (so that it arrives first).
-set(QUILLMERE_NATIVE_BUILD "" CACHE PATH "The native build folder (its assets/ and quillmere)")
-if(NOT EXISTS "${QUILLMERE_NATIVE_BUILD}/assets/manifest.txt" OR NOT EXISTS "${QUILLMERE_NATIVE_BUILD}/quillmere")
-  message(FATAL_ERROR "QUILLMERE_NATIVE_BUILD ('${QUILLMERE_NATIVE_BUILD}') has no assets/manifest.txt or quillmere: scripts/web builds them")
+# Its asset generator draws the page's icons and encodes its sounds.
+set(QUILLMERE_NATIVE_BUILD "" CACHE PATH "The native build folder (its assets/, quillmere and tools/assetgen)")
+if(NOT EXISTS "${QUILLMERE_NATIVE_BUILD}/assets/manifest.txt" OR NOT EXISTS "${QUILLMERE_NATIVE_BUILD}/quillmere"
+   OR NOT EXISTS "${QUILLMERE_NATIVE_BUILD}/tools/assetgen")
+  message(FATAL_ERROR "QUILLMERE_NATIVE_BUILD ('${QUILLMERE_NATIVE_BUILD}') has no assets/manifest.txt, quillmere or tools/assetgen: scripts/web builds them")
 endif()
 find_program(QUILLMERE_NODE node REQUIRED)
+
+# Workbox's build tool (npm), which writes the page's service worker: scripts/web installs it
+# from platform/web/page/package-lock.json.
+set(QUILLMERE_WEB_NODE_MODULES "" CACHE PATH "The node_modules folder holding workbox-build")
+if(NOT EXISTS "${QUILLMERE_WEB_NODE_MODULES}/workbox-build/package.json")
+  message(FATAL_ERROR "No workbox-build in QUILLMERE_WEB_NODE_MODULES ('${QUILLMERE_WEB_NODE_MODULES}'): scripts/web installs it")
+endif()

@@ -13,10 +13,12 @@ const kTypes = {
   '.wasm' : 'application/wasm',
   '.json' : 'application/json',
   '.png' : 'image/png',
+  '.webmanifest' : 'application/manifest+json',
 };
 
-// Serves each folder under its prefix ('/' for the page); nothing outside them.
-export function serve(folders) {
+// Serves each folder under its prefix ('/' for the page); nothing outside them. On a free port,
+// or on the one given (a server started again where an earlier one was).
+export function serve(folders, port = 0) {
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
     const name = decodeURIComponent(url.pathname);
@@ -33,7 +35,7 @@ export function serve(folders) {
     response.writeHead(404);
     response.end();
   });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+  return new Promise((resolve) => server.listen(port, '127.0.0.1', () => resolve(server)));
 }
 
 // Chromium on PATH (or $QUILLMERE_CHROMIUM), or nothing.
@@ -134,6 +136,18 @@ export class Browser {
     if (result.exceptionDetails)
       throw new Error(`in the page: ${result.exceptionDetails.exception?.description || result.exceptionDetails.text}`);
     return result.result.value;
+  }
+
+  // A file of the page's own file system (a screenshot the game wrote), as bytes.
+  async readPageFile(file) {
+    const base64 = await this.evaluate(`(() => {
+      const bytes = Module.FS.readFile(${JSON.stringify(file)});
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 8192)
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+      return btoa(text);
+    })()`);
+    return Buffer.from(base64, 'base64');
   }
 
   // Polls the expression until it is neither null nor undefined, or the time is up.

@@ -3,14 +3,14 @@
 // times on the title screen and in level 1 (the interval between the browser's animation
 // frames, and the game's own work in a frame).
 //
-//   node tests/web/page-figures.mjs --page build-web
+//   node tests/web/page-figures.mjs --page build-web/site
 import fs from 'node:fs';
 import path from 'node:path';
 
 import {launchForTest, serve} from './browser.mjs';
 
 const at = process.argv.indexOf('--page');
-const page = path.resolve(at >= 0 ? process.argv[at + 1] : 'build-web');
+const page = path.resolve(at >= 0 ? process.argv[at + 1] : 'build-web/site');
 const size = (file) => fs.statSync(path.join(page, file)).size;
 const mb = (bytes) => `${(bytes / 1e6).toFixed(2)} MB`;
 const index = JSON.parse(fs.readFileSync(path.join(page, 'packs', 'index.json'), 'utf8'));

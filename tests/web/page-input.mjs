@@ -4,7 +4,7 @@
 // as the back key; nothing before every pack is in. The title screen, started before the
 // packs of the levels arrive, found every file it opened (its packs came first).
 //
-//   node page-input.mjs --page build-web
+//   node page-input.mjs --page build-web/site
 //
 // Exit status 0 when the input arrives as it should, 1 when not, 77 (a skip) without Chromium.
 import path from 'node:path';
@@ -12,7 +12,7 @@ import path from 'node:path';
 import {launchForTest, serve} from './browser.mjs';
 
 const at = process.argv.indexOf('--page');
-const page = path.resolve(at >= 0 ? process.argv[at + 1] : 'build-web');
+const page = path.resolve(at >= 0 ? process.argv[at + 1] : 'build-web/site');
 const browser = await launchForTest('page-input', page, {width : 480, height : 320});
 const server = await serve({'/' : page});
 

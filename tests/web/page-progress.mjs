@@ -5,7 +5,7 @@
 // Then level 1 is played by hand (the touches of its walkthrough, in real time): the item
 // says level 2 once the level map comes back.
 //
-//   node page-progress.mjs --page build-web
+//   node page-progress.mjs --page build-web/site
 //
 // Exit status 0 when every case holds, 1 when not, 77 (a skip) without Chromium or a page.
 import fs from 'node:fs';
@@ -29,7 +29,7 @@ const kCases = [
 // clang-format on
 
 const at = process.argv.indexOf('--page');
-const page = path.resolve(at >= 0 ? process.argv[at + 1] : 'build-web');
+const page = path.resolve(at >= 0 ? process.argv[at + 1] : 'build-web/site');
 const browser = await launchForTest('page-progress', page, {width : 960, height : 640});
 const server = await serve({'/' : page});
 const base = `http://127.0.0.1:${server.address().port}/index.html`;

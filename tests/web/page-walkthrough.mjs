@@ -3,7 +3,7 @@
 // lines aside: the page has a host of its own and Web Audio) and that the page's screenshot at
 // the end matches the native one within a small tolerance.
 //
-//   node page-walkthrough.mjs --page build-web --program build/quillmere --assets build/assets
+//   node page-walkthrough.mjs --page build-web/site --program build/quillmere --assets build/assets
 //        --script tests/walkthroughs/level1-classroom.script --out DIR [--seed N]
 //
 // Exit status 0 when both agree, 1 when not, 77 (a skip) when Chromium cannot start here or
@@ -117,14 +117,7 @@ try {
         expected[at]}\n  page:   ${got[at]}`);
   }
 
-  const shot = await browser.evaluate(`(() => {
-    const bytes = Module.FS.readFile('/shots/end.png');
-    let text = '';
-    for (let i = 0; i < bytes.length; i += 8192)
-      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
-    return btoa(text);
-  })()`);
-  fs.writeFileSync(path.join(out, 'page.png'), Buffer.from(shot, 'base64'));
+  fs.writeFileSync(path.join(out, 'page.png'), await browser.readPageFile('/shots/end.png'));
   const difference = comparePictures(decodePng(fs.readFileSync(path.join(out, 'page.png'))),
                                      decodePng(fs.readFileSync(path.join(out, 'native', 'end.png'))));
   console.log(`page-walkthrough: ${got.length} trace lines agree; the screenshots differ by ${

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -73,8 +74,16 @@ bool writePng(const StraightPixels& pixels, const std::string& file) {
 
 namespace {
 
+// The square of the picture an icon look asks for: its side, and the rectangle in it where the
+// source is drawn.
+struct Canvas {
+    int width = 0;
+    int height = 0;
+    RsvgRectangle viewport{};
+};
+
 std::string render(const std::filesystem::path& source, const std::filesystem::path& target, const Palette& palette,
-                   bool allowExternalFiles) {
+                   bool allowExternalFiles, const IconLook* icon = nullptr) {
     bool ok = false;
     const std::string raw = readFile(source, ok);
     if (!ok)
@@ -108,10 +117,26 @@ std::string render(const std::filesystem::path& source, const std::filesystem::p
         height != std::floor(height))
         return "width and height must be whole pixels between 1 and 4096";
 
+    Canvas canvas{static_cast<int>(width), static_cast<int>(height), {0, 0, width, height}};
+    if (icon) {
+        if (icon->side < 1 || icon->side > 4096 || icon->inset <= 0 || icon->inset > 1)
+            return "an icon is 1 to 4096 pixels a side, its source inset by a share of 0 to 1";
+        const double side = icon->side;
+        const double drawn = side * icon->inset;
+        canvas = {icon->side, icon->side, {(side - drawn) / 2, (side - drawn) / 2, drawn, drawn}};
+    }
     std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height)));
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, canvas.width, canvas.height));
     std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
-    const RsvgRectangle viewport{0, 0, width, height};
+    if (icon && !icon->background.empty()) {
+        unsigned rgb = 0;
+        if (icon->background.size() != 7 || icon->background[0] != '#' ||
+            std::sscanf(icon->background.c_str() + 1, "%6x", &rgb) != 1)
+            return "the background '" + icon->background + "' is no #rrggbb colour";
+        cairo_set_source_rgb(cr.get(), ((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0);
+        cairo_paint(cr.get());
+    }
+    const RsvgRectangle viewport = canvas.viewport;
     if (!rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &gerror)) {
         std::string reason = gerror ? gerror->message : "rendering failed";
         if (gerror)
@@ -119,7 +144,8 @@ std::string render(const std::filesystem::path& source, const std::filesystem::p
         return reason;
     }
     cairo_surface_flush(surface.get());
-    std::filesystem::create_directories(target.parent_path());
+    if (target.has_parent_path())
+        std::filesystem::create_directories(target.parent_path());
     const auto temporary = target.string() + ".part";
     StraightPixels pixels = straightPixelsOf(surface.get());
     spreadEdgeColours(pixels);
@@ -139,6 +165,11 @@ std::string renderPicture(const std::filesystem::path& source, const std::filesy
 std::string renderPreview(const std::filesystem::path& source, const std::filesystem::path& target,
                           const Palette& palette) {
     return render(source, target, palette, true);
+}
+
+std::string renderIcon(const std::filesystem::path& source, const std::filesystem::path& target, const Palette& palette,
+                       const IconLook& look) {
+    return render(source, target, palette, false, &look);
 }
 
 } // namespace assetgen

@@ -18,4 +18,16 @@ std::string renderPicture(const std::filesystem::path& source, const std::filesy
 std::string renderPreview(const std::filesystem::path& source, const std::filesystem::path& target,
                           const Palette& palette);
 
+// Renders one SVG source scaled to a square picture of `side` pixels (an icon at another size
+// than its source's). With a background colour, the picture fills the square with it and the
+// source shrinks to `inset` of the side in its middle (a maskable icon: whatever shape the
+// system cuts it to, the source stays whole inside).
+struct IconLook {
+    int side = 0;
+    std::string background; // a colour as #rrggbb, or empty for none
+    double inset = 1.0;
+};
+std::string renderIcon(const std::filesystem::path& source, const std::filesystem::path& target, const Palette& palette,
+                       const IconLook& look);
+
 } // namespace assetgen

@@ -6,6 +6,7 @@
 // of every produced file is written to manifest.txt; files in the output folder that no source
 // produces are removed, so the folder holds exactly what the pipeline makes.
 
+#include "PageSounds.h"
 #include "Palette.h"
 #include "Particles.h"
 #include "Pictures.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -45,7 +47,9 @@ struct Options {
 
 void usage() {
     std::cerr << "usage: assetgen --src ASSETS_DIR --out OUTPUT_DIR [--force] [--jobs N]\n"
-                 "       assetgen --palette PALETTE --preview IN.svg OUT.png\n";
+                 "       assetgen --palette PALETTE --preview IN.svg OUT.png\n"
+                 "       assetgen --palette PALETTE --icon IN.svg SIDE OUT.png [--maskable COLOUR INSET]\n"
+                 "       assetgen --page-sound RECIPE IN.wav OUT.mp3 KBIT_PER_SECOND\n";
 }
 
 bool parse(int argc, char** argv, Options& options) {
@@ -134,9 +138,24 @@ void removeStale(const Options& options, const std::set<std::string>& produced) 
 
 } // namespace
 
-// Preview mode: render one composition that may reference finished pictures.
+// An icon of the web page: the source at another size, maskable on a colour of the palette.
+std::string icon(int argc, char** argv, const assetgen::Palette& palette) {
+    assetgen::IconLook look;
+    look.side = std::atoi(argv[5]);
+    if (argc == 10 && std::string(argv[7]) == "--maskable") {
+        const auto colour = palette.colours().find(argv[8]);
+        if (colour == palette.colours().end())
+            return std::string("no colour '") + argv[8] + "' in the palette";
+        look.background = colour->second;
+        look.inset = std::atof(argv[9]);
+    }
+    return assetgen::renderIcon(argv[4], argv[6], palette, look);
+}
+
+// Preview mode: render one composition that may reference finished pictures; icon mode.
 int preview(int argc, char** argv) {
-    if (argc != 6 || std::string(argv[3]) != "--preview") {
+    const std::string mode = argc > 3 ? argv[3] : "";
+    if (!((mode == "--preview" && argc == 6) || (mode == "--icon" && (argc == 7 || argc == 10)))) {
         usage();
         return 2;
     }
@@ -146,7 +165,7 @@ int preview(int argc, char** argv) {
         std::cerr << "assetgen: " << error << "\n";
         return 1;
     }
-    error = assetgen::renderPreview(argv[4], argv[5], *palette);
+    error = mode == "--icon" ? icon(argc, argv, *palette) : assetgen::renderPreview(argv[4], argv[5], *palette);
     if (!error.empty()) {
         std::cerr << argv[4] << ": " << error << "\n";
         return 1;
@@ -157,6 +176,18 @@ int preview(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--palette")
         return preview(argc, argv);
+    if (argc > 1 && std::string(argv[1]) == "--page-sound") {
+        if (argc != 6) {
+            usage();
+            return 2;
+        }
+        const std::string error = assetgen::encodeForPage(argv[2], argv[3], argv[4], std::atoi(argv[5]));
+        if (!error.empty()) {
+            std::cerr << "assetgen: " << error << "\n";
+            return 1;
+        }
+        return 0;
+    }
     Options options;
     if (!parse(argc, argv, options)) {
         usage();

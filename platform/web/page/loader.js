@@ -21,6 +21,7 @@ window.quillmereTrace = [];
 window.quillmereEnded = null;
 window.quillmereFirstFrameMs = null;
 window.quillmereAllPacksMs = null;
+window.quillmereOffline = null;
 
 const checked = params.has('script') || params.has('autoplay') || params.has('monkey');
 // Only the title screen's packs come before the first frame: a game started in another scene
@@ -45,7 +46,9 @@ async function programArguments(FS) {
     const response = await fetch(address);
     if (!response.ok)
       throw new Error(`the script ${address} could not be fetched (${response.status})`);
-    const name = '/scripts/' + (address.split('/').pop().split('?')[0] || 'script');
+    // A data: address carries the script itself (it plays offline too).
+    const base = address.startsWith('data:') ? '' : address.split('/').pop().split('?')[0];
+    const name = '/scripts/' + (base || 'script');
     FS.mkdirTree('/scripts');
     FS.writeFile(name, await response.text());
     args.push('--script', name);
@@ -193,6 +196,17 @@ async function start() {
   window.quillmereAllPacksMs = performance.now();
   // Touches wait until every level can be opened (with whatever could be loaded).
   Module._quillmere_assets_complete();
+  keepOffline();
+}
+
+// The service worker keeps the page for offline play. It is registered once every pack is in,
+// so that its own first download of them does not compete with the game's.
+function keepOffline() {
+  if (!('serviceWorker' in navigator))
+    return;
+  navigator.serviceWorker.register('sw.js').catch(
+      (error) => console.warn(`quillmere: the page cannot be kept for offline play: ${error.message}`));
+  navigator.serviceWorker.ready.then(() => { window.quillmereOffline = true; });
 }
 
 window.Module = {
@@ -206,6 +220,14 @@ window.Module = {
   quillmereEnded : (status) => {
     window.quillmereEnded = status;
     document.body.dataset.ended = String(status);
+  },
+  // The address asks for something the program cannot do (?level=NaN, ?start=NoSuchScene): the
+  // program's own reason, in the address's words.
+  quillmereBadAddress : (reason) => {
+    loading.classList.remove('behind');
+    loading.classList.add('failed', 'address');
+    const words = reason.replace(/--([a-z-]+)/g, '$1=');
+    say(`This address cannot be played: ${words}. Open the page without the part after "?" to play.`);
   },
   quillmereNoDrawing : () => {
     loading.classList.add('failed');

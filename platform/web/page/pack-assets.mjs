@@ -4,16 +4,25 @@
 // starts as soon as they are in while the rest arrive.
 //
 //   node pack-assets.mjs --assets DIR --title TRACE --out DIR [--first FOLDER]...
+//        [--assetgen PROGRAM --recipes DIR --sounds DIR]
 //
 // TRACE is the native program's trace of the title screen's first seconds (a dump of its
 // nodes and the sounds it starts); each --first folder comes first as well (the shown host's
 // pictures, which the page's host opens at the start and a headless trace does not show). The
 // index (packs/index.json) lists each pack with its files'
 // names, offsets and sizes.
+//
+// With --assetgen, every sound the game opens as WAV is packed as an MP3 of the same samples
+// under its own name (Web Audio decodes a file by its content): the asset generator encodes
+// it from the WAV, a loop as a loop (its recipe under --recipes says so), into --sounds, where
+// it is kept until the WAV changes.
+import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
 const kAlone = 256 * 1024;
+// The page's sounds: mono MP3 at this rate.
+const kSoundKbitPerSecond = 64;
 const kSkipped = new Set(['.svg']);
 
 function argument(name) {
@@ -72,14 +81,42 @@ function namesInTrace(file) {
 
 function isSound(name) { return /\.(mp3|wav|ogg)$/i.test(name); }
 
+function option(name) {
+  const at = process.argv.indexOf(name);
+  return at >= 0 && at + 1 < process.argv.length ? process.argv[at + 1] : null;
+}
+
+// The file whose bytes the page gets for an asset: the asset itself, or the page's encoding of
+// a WAV sound.
+function pageFile(assets, name) {
+  const file = path.join(assets, name);
+  const assetgen = option('--assetgen');
+  if (!assetgen || !/\.wav$/i.test(name))
+    return file;
+  const recipe = path.join(argument('--recipes'), name + '.sound');
+  const encoded = path.join(argument('--sounds'), name);
+  const newer = (a, b) => fs.existsSync(a) && fs.statSync(a).mtimeMs >= fs.statSync(b).mtimeMs;
+  if (!(newer(encoded, file) && newer(encoded, recipe) && newer(encoded, assetgen))) {
+    const run = spawnSync(assetgen, [ '--page-sound', recipe, file, encoded, String(kSoundKbitPerSecond) ],
+                          {encoding : 'utf8'});
+    if (run.status !== 0) {
+      console.error(`pack-assets: ${name} could not be encoded for the page: ${run.stderr || run.error}`);
+      process.exit(1);
+    }
+  }
+  return encoded;
+}
+
 const assets = argument('--assets');
 const out = argument('--out');
 const titleNames = namesInTrace(argument('--title'));
 const firstFolders = new Set(process.argv.flatMap((a, i) => (a === '--first' ? [ process.argv[i + 1] ] : [])));
 
 const packs = new Map();
+const sources = new Map();
 for (const name of filesUnder(assets)) {
-  const size = fs.statSync(path.join(assets, name)).size;
+  sources.set(name, pageFile(assets, name));
+  const size = fs.statSync(sources.get(name)).size;
   const key = packOf(name, size);
   if (!packs.has(key))
     packs.set(key, {name : key, files : [], bytes : 0});
@@ -106,7 +143,7 @@ ordered.forEach((pack, i) => {
   const parts = [];
   let offset = 0;
   const files = pack.files.map(({name, size}) => {
-    parts.push(fs.readFileSync(path.join(assets, name)));
+    parts.push(fs.readFileSync(sources.get(name)));
     const entry = [ name, offset, size ];
     offset += size;
     return entry;

@@ -89,7 +89,8 @@ std::vector<unsigned char> encodeWav(const std::vector<std::int16_t>& pcm) {
     return b;
 }
 
-std::string encodeMp3(const std::vector<std::int16_t>& pcm, bool loop, std::vector<unsigned char>& out) {
+std::string encodeMp3(const std::vector<std::int16_t>& pcm, bool loop, std::vector<unsigned char>& out,
+                      int kbitPerSecond) {
     std::unique_ptr<lame_global_flags, int (*)(lame_global_flags*)> lame(lame_init(), lame_close);
     if (!lame)
         return "lame_init failed";
@@ -98,7 +99,7 @@ std::string encodeMp3(const std::vector<std::int16_t>& pcm, bool loop, std::vect
     lame_set_num_channels(lame.get(), 1);
     lame_set_mode(lame.get(), MONO);
     lame_set_VBR(lame.get(), vbr_off);
-    lame_set_brate(lame.get(), 128);
+    lame_set_brate(lame.get(), kbitPerSecond);
     lame_set_quality(lame.get(), 2);
     lame_set_bWriteVbrTag(lame.get(), 1);
     if (lame_init_params(lame.get()) < 0)
