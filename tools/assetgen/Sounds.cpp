@@ -34,7 +34,8 @@ std::vector<std::int16_t> quantise(const std::vector<float>& samples, double gai
 
 } // namespace
 
-std::string buildSound(const std::filesystem::path& recipePath, const std::filesystem::path& target) {
+std::string buildSound(const std::filesystem::path& recipePath, const std::filesystem::path& target,
+                       int mp3KbitPerSecond) {
     namespace snd = sound;
     const std::string extension = target.extension().string();
     if (extension != ".wav" && extension != ".mp3")
@@ -75,7 +76,8 @@ std::string buildSound(const std::filesystem::path& recipePath, const std::files
         // MP3 coding moves a peak a little; measure what a decoder gives and step until the
         // decoded peak is where the recipe puts it, or under the ceiling.
         for (int attempt = 0;; ++attempt) {
-            error = snd::encodeMp3(quantise(samples, std::pow(10.0, gainDb / 20.0)), recipe->looping(), bytes);
+            error = snd::encodeMp3(quantise(samples, std::pow(10.0, gainDb / 20.0)), recipe->looping(), bytes,
+                                   mp3KbitPerSecond);
             if (!error.empty())
                 return error;
             const double decodedPeak = snd::peakDb(snd::decodeMp3(bytes));

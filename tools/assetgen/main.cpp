@@ -49,7 +49,7 @@ void usage() {
     std::cerr << "usage: assetgen --src ASSETS_DIR --out OUTPUT_DIR [--force] [--jobs N]\n"
                  "       assetgen --palette PALETTE --preview IN.svg OUT.png\n"
                  "       assetgen --palette PALETTE --icon IN.svg SIDE OUT.png [--maskable COLOUR INSET]\n"
-                 "       assetgen --page-sound RECIPE IN.wav OUT.mp3 KBIT_PER_SECOND\n";
+                 "       assetgen --page-sound RECIPE OUT KBIT_PER_SECOND\n";
 }
 
 bool parse(int argc, char** argv, Options& options) {
@@ -177,11 +177,11 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--palette")
         return preview(argc, argv);
     if (argc > 1 && std::string(argv[1]) == "--page-sound") {
-        if (argc != 6) {
+        if (argc != 5) {
             usage();
             return 2;
         }
-        const std::string error = assetgen::encodeForPage(argv[2], argv[3], argv[4], std::atoi(argv[5]));
+        const std::string error = assetgen::encodeForPage(argv[2], argv[3], std::atoi(argv[4]));
         if (!error.empty()) {
             std::cerr << "assetgen: " << error << "\n";
             return 1;
@@ -206,7 +206,9 @@ int main(int argc, char** argv) {
         options.sourceRoot / "pictures", ".svg", ".png", options,
         [&](const fs::path& s, const fs::path& t) { return assetgen::renderPicture(s, t, *palette); }, jobs);
     collect(options.sourceRoot / "particles", ".plist", ".plist", options, assetgen::buildParticleFile, jobs);
-    collect(options.sourceRoot / "sounds", ".sound", "", options, assetgen::buildSound, jobs);
+    collect(
+        options.sourceRoot / "sounds", ".sound", "", options,
+        [](const fs::path& s, const fs::path& t) { return assetgen::buildSound(s, t); }, jobs);
     std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.name < b.name; });
 
     std::set<std::string> produced;

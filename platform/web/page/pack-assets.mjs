@@ -3,26 +3,30 @@
 // else back). The packs the title screen opens come first in the index, so that the game
 // starts as soon as they are in while the rest arrive.
 //
-//   node pack-assets.mjs --assets DIR --title TRACE --out DIR [--first FOLDER]...
+//   node pack-assets.mjs --assets DIR --title TRACE --out DIR [--first FOLDER]... [--skip FOLDER]...
 //        [--assetgen PROGRAM --recipes DIR --sounds DIR]
 //
 // TRACE is the native program's trace of the title screen's first seconds (a dump of its
 // nodes and the sounds it starts); each --first folder comes first as well (the shown host's
-// pictures, which the page's host opens at the start and a headless trace does not show). The
-// index (packs/index.json) lists each pack with its files'
-// names, offsets and sizes.
+// pictures, which the page's host opens at the start and a headless trace does not show);
+// each --skip folder stays out (the window's own icon). The index (packs/index.json) lists
+// each pack with its files' names, offsets and sizes.
 //
-// With --assetgen, every sound the game opens as WAV is packed as an MP3 of the same samples
-// under its own name (Web Audio decodes a file by its content): the asset generator encodes
-// it from the WAV, a loop as a loop (its recipe under --recipes says so), into --sounds, where
-// it is kept until the WAV changes.
+// With --assetgen, the sounds are packed as the page's MP3 of them under their own names (Web
+// Audio decodes a file by its content, and a WAV is ten times its size): the asset generator
+// makes each from its recipe under --recipes, a loop as a loop, into --sounds, where it is
+// kept until the recipe changes.
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
 const kAlone = 256 * 1024;
-// The page's sounds: mono MP3 at this rate.
-const kSoundKbitPerSecond = 64;
+// The page's sounds: mono MP3, a long one (music, a tool's loop) at the lower rate; a short
+// MP3 stays as the game has it, a short WAV is encoded at the higher rate (the encoder's
+// lower rate is too coarse for a click of a few frames).
+const kLongSoundBytes = 64 * 1024;
+const kLongSoundKbitPerSecond = 56;
+const kShortSoundKbitPerSecond = 128;
 const kSkipped = new Set(['.svg']);
 
 function argument(name) {
@@ -87,18 +91,19 @@ function option(name) {
 }
 
 // The file whose bytes the page gets for an asset: the asset itself, or the page's encoding of
-// a WAV sound.
+// a sound.
 function pageFile(assets, name) {
   const file = path.join(assets, name);
   const assetgen = option('--assetgen');
-  if (!assetgen || !/\.wav$/i.test(name))
+  const long = fs.statSync(file).size > kLongSoundBytes;
+  if (!assetgen || !isSound(name) || (!long && /\.mp3$/i.test(name)))
     return file;
+  const rate = long ? kLongSoundKbitPerSecond : kShortSoundKbitPerSecond;
   const recipe = path.join(argument('--recipes'), name + '.sound');
-  const encoded = path.join(argument('--sounds'), name);
+  const encoded = path.join(argument('--sounds'), `${rate}k`, name);
   const newer = (a, b) => fs.existsSync(a) && fs.statSync(a).mtimeMs >= fs.statSync(b).mtimeMs;
-  if (!(newer(encoded, file) && newer(encoded, recipe) && newer(encoded, assetgen))) {
-    const run = spawnSync(assetgen, [ '--page-sound', recipe, file, encoded, String(kSoundKbitPerSecond) ],
-                          {encoding : 'utf8'});
+  if (!(newer(encoded, recipe) && newer(encoded, assetgen))) {
+    const run = spawnSync(assetgen, [ '--page-sound', recipe, encoded, String(rate) ], {encoding : 'utf8'});
     if (run.status !== 0) {
       console.error(`pack-assets: ${name} could not be encoded for the page: ${run.stderr || run.error}`);
       process.exit(1);
@@ -112,9 +117,10 @@ const out = argument('--out');
 const titleNames = namesInTrace(argument('--title'));
 const firstFolders = new Set(process.argv.flatMap((a, i) => (a === '--first' ? [ process.argv[i + 1] ] : [])));
 
+const skipped = new Set(process.argv.flatMap((a, i) => (a === '--skip' ? [ process.argv[i + 1] ] : [])));
 const packs = new Map();
 const sources = new Map();
-for (const name of filesUnder(assets)) {
+for (const name of filesUnder(assets).filter((n) => !skipped.has(n.split('/')[0]))) {
   sources.set(name, pageFile(assets, name));
   const size = fs.statSync(sources.get(name)).size;
   const key = packOf(name, size);
