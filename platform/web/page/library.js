@@ -7,7 +7,7 @@ mergeInto(LibraryManager.library, {
     master : null,
     unlocked : false,
     paused : false,
-    decoded : {}, // file -> a promise of its AudioBuffer (null when it cannot be decoded)
+    decoded : {}, // file -> a promise of its sound, {buffer, start, length, cut} (null when it cannot be decoded)
     music : null, // {file, loop, source}
     effects : {}, // id -> {file, loop, pitch, pan, gain, source, stopped}
 
@@ -59,21 +59,73 @@ mergeInto(LibraryManager.library, {
         console.error('quillmere: the sound ' + file + ' did not arrive');
         return null;
       }
+      var gapless = QuillmereSound.gapless(bytes);
       // decodeAudioData takes the buffer it is given: it gets a copy of the file's bytes.
       var copy = bytes.slice().buffer;
       return new Promise(function(resolve) {
-        QuillmereSound.context.decodeAudioData(copy, resolve, function(e) {
+        QuillmereSound.context.decodeAudioData(copy, function(buffer) {
+          resolve(QuillmereSound.trimmed(buffer, gapless));
+        }, function(e) {
           console.error('quillmere: the browser cannot decode the sound ' + file + (e ? ': ' + e : ''));
           resolve(null);
         });
       });
     },
 
-    source : function(buffer, loop, pitch, pan, gain) {
+    // The samples an MP3 holds, as its LAME info frame tells them (the frames' samples less the
+    // encoder's delay and padding), and the delay; null for any other file.
+    gapless : function(bytes) {
+      var text = function(at, length) { return String.fromCharCode.apply(null, bytes.subarray(at, at + length)); };
+      var head = Math.min(bytes.length, 512);
+      var xing = -1;
+      for (var i = 0; i + 4 <= head && xing < 0; ++i)
+        if (text(i, 4) === 'Xing' || text(i, 4) === 'Info')
+          xing = i;
+      if (xing < 0 || xing + 12 > bytes.length || !(bytes[xing + 7] & 1))
+        return null;
+      var frames = ((bytes[xing + 8] << 24) | (bytes[xing + 9] << 16) | (bytes[xing + 10] << 8) | bytes[xing + 11]) >>> 0;
+      for (var at = xing; at + 24 <= head; ++at)
+        if (text(at, 4) === 'LAME') {
+          var delay = (bytes[at + 21] << 4) | (bytes[at + 22] >> 4);
+          var padding = ((bytes[at + 22] & 0x0f) << 8) | bytes[at + 23];
+          var samples = frames * 1152 - delay - padding;
+          return samples > 0 ? {samples : samples, delay : delay} : null;
+        }
+      return null;
+    },
+
+    // A decoded sound and the stretch of its buffer that is the sound: all of it where the
+    // browser took the encoder's delay and padding away, as Chromium and Firefox do. Where it
+    // did not, the sound starts after the delay and the decoder's own (529 samples), and
+    // perhaps the info frame decoded as silence: the stretch starts half a frame after the
+    // first of these, so that a loop encoded with a frame of its own on either side (as the
+    // asset generator encodes loops) still loops without a gap, at most 13 ms shifted.
+    trimmed : function(buffer, gapless) {
+      var sound = {buffer : buffer, start : 0, length : buffer.duration, cut : false};
+      if (!gapless)
+        return sound;
+      var rate = 44100;
+      var whole = gapless.samples / rate;
+      if (Math.abs(buffer.duration - whole) * rate <= 64)
+        return sound;
+      var start = (gapless.delay + 529 + 576) / rate;
+      if (start + whole > buffer.duration)
+        return sound;
+      sound.start = start;
+      sound.length = whole;
+      sound.cut = true;
+      return sound;
+    },
+
+    source : function(sound, loop, pitch, pan, gain) {
       var context = QuillmereSound.context;
       var source = context.createBufferSource();
-      source.buffer = buffer;
+      source.buffer = sound.buffer;
       source.loop = loop;
+      if (sound.cut && loop) {
+        source.loopStart = sound.start;
+        source.loopEnd = sound.start + sound.length;
+      }
       source.playbackRate.value = pitch > 0 ? pitch : 1;
       var node = source;
       if (gain !== 1) {
@@ -89,23 +141,28 @@ mergeInto(LibraryManager.library, {
         node = panner;
       }
       node.connect(QuillmereSound.master);
-      source.start();
+      if (!sound.cut)
+        source.start();
+      else if (loop)
+        source.start(0, sound.start);
+      else
+        source.start(0, sound.start, sound.length);
       return source;
     },
 
     startMusic : function(music) {
-      QuillmereSound.buffer(music.file).then(function(buffer) {
-        if (QuillmereSound.music !== music || !buffer || music.source)
+      QuillmereSound.buffer(music.file).then(function(sound) {
+        if (QuillmereSound.music !== music || !sound || music.source)
           return;
-        music.source = QuillmereSound.source(buffer, music.loop, 1, 0, 1);
+        music.source = QuillmereSound.source(sound, music.loop, 1, 0, 1);
       });
     },
 
     startEffect : function(effect) {
-      QuillmereSound.buffer(effect.file).then(function(buffer) {
-        if (effect.stopped || !buffer || effect.source)
+      QuillmereSound.buffer(effect.file).then(function(sound) {
+        if (effect.stopped || !sound || effect.source)
           return;
-        effect.source = QuillmereSound.source(buffer, effect.loop, effect.pitch, effect.pan, effect.gain);
+        effect.source = QuillmereSound.source(sound, effect.loop, effect.pitch, effect.pan, effect.gain);
         if (!effect.loop)
           effect.source.onended = function() {
             if (QuillmereSound.effects[effect.id] === effect)
