@@ -59,9 +59,13 @@ bool WindowLoop::pass() {
     pending_ = std::min(pending_ + (now - last_), kMostCatchUpSeconds);
     last_ = now;
     bool going = true;
-    while (going && pending_ >= step_ && !app_.inBackground()) {
+    while (going && pending_ >= step_ && !app_.inBackground() && !held()) {
         pending_ -= step_;
         going = run_.step();
+    }
+    if (held()) {
+        pending_ = 0;
+        return going;
     }
     if (!app_.inBackground())
         show();

@@ -48,6 +48,9 @@ public:
         bool muted = false;
         // The player switched fullscreen or the sound.
         std::function<void()> settingsChanged;
+        // The game holds still meanwhile (a web page still fetching the pictures a new scene
+        // opened): no step and no drawing, and no catching up on the time afterwards.
+        std::function<bool()> holding;
     };
 
     static constexpr int kBackgroundWaitMilliseconds = 100;
@@ -66,6 +69,7 @@ private:
     void followLifeCycle(const platform::WindowEvents& events);
     void followWindowKeys(const platform::WindowEvents& events);
     bool backgroundPass();
+    bool held() const { return run_.holding && run_.holding(); }
     void show();
 
     WindowPort& port_;

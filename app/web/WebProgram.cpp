@@ -53,6 +53,16 @@ EM_JS(void, quillmere_tell_bad_address, (const char* reason), {
         Module["quillmereBadAddress"](UTF8ToString(reason));
 });
 
+// Whether the page's loader is still fetching a file of the game's (its beginning is there).
+EM_JS(int, quillmere_on_its_way, (const char* name),
+      { return Module["quillmereOnItsWay"] && Module["quillmereOnItsWay"]("/assets/" + UTF8ToString(name)) ? 1 : 0; });
+
+// The game holds still until the pictures it opened have arrived: the page shows its bar.
+EM_JS(void, quillmere_tell_waiting, (int waiting), {
+    if (Module["quillmereWaiting"])
+        Module["quillmereWaiting"](!!waiting);
+});
+
 EM_JS(void, quillmere_tell_first_frame, (), {
     if (Module["quillmereFirstFrame"])
         Module["quillmereFirstFrame"]();
@@ -130,11 +140,16 @@ public:
             kept = std::make_unique<web::LocalStorageText>(kProgressKey);
         session_ = std::make_unique<GameSession>(options_, kAssetFolder, std::move(services),
                                                  options_.trace == "-" ? &std::cout : nullptr, std::move(kept));
+        // The title screen's packs are in; the rest arrive while it runs.
+        session_->director().assetPaths().setOnItsWay(
+            [](const std::string& name) { return quillmere_on_its_way(name.c_str()) != 0; });
         launched_ = session_->launch(firstScene, std::move(commands));
+        page_.acceptInput();
         port_ = std::make_unique<web::WebPort>(page_, gl_.get(), audio);
         WindowLoop::Run run;
         run.scripted = session_->scripted();
         run.step = [this] { return session_->step(); };
+        run.holding = [this] { return holding(); };
         loop_ = std::make_unique<WindowLoop>(*port_, session_->director(), session_->target(), std::move(run));
         // The app hears of a hidden page at once: the browser calls no animation frame then.
         page_.onHiddenChanged([this](bool hidden) {
@@ -145,7 +160,6 @@ public:
     }
 
     bool launched() const { return launched_; }
-    void acceptInput() { page_.acceptInput(); }
 
     const FrameWork& work() const { return work_; }
 
@@ -166,6 +180,18 @@ public:
     }
 
 private:
+    // A new scene's pictures are still on their way: the game holds still, the page shows its
+    // bar and takes no input, until they are in.
+    bool holding() {
+        const bool waiting = session_->director().textureCache().awaitsFiles();
+        if (waiting != waiting_) {
+            waiting_ = waiting;
+            page_.hold(waiting);
+            quillmere_tell_waiting(waiting ? 1 : 0);
+        }
+        return waiting;
+    }
+
     void openRenderer() {
         std::string error;
         glContext_ = platform::WebGlContext::create(kCanvas, error);
@@ -200,6 +226,7 @@ private:
     bool launched_ = false;
     bool ended_ = false;
     bool firstFrameTold_ = false;
+    bool waiting_ = false;
     FrameWork work_;
 };
 
@@ -217,12 +244,6 @@ int badAddress(const std::string& reason) {
 }
 
 } // namespace
-
-// The page's loader: every pack of pictures and sounds has arrived, the game may take touches.
-extern "C" EMSCRIPTEN_KEEPALIVE void quillmere_assets_complete() {
-    if (theGame)
-        theGame->acceptInput();
-}
 
 // The milliseconds within which the given share (0..1) of the last frames did the game's work.
 extern "C" EMSCRIPTEN_KEEPALIVE double quillmere_frame_work(double share) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,8 +24,15 @@ public:
 
     static bool isSafeName(const std::string& name, std::string& reason);
 
+    // Files still on their way (a web page fetching them while the game runs): only their
+    // beginning is there yet, such as a picture's header. Without this every file is whole.
+    using OnItsWay = std::function<bool(const std::string& name)>;
+    void setOnItsWay(OnItsWay onItsWay) { onItsWay_ = std::move(onItsWay); }
+    bool onItsWay(const std::string& name) const { return onItsWay_ && onItsWay_(name); }
+
 private:
     std::filesystem::path root_;
+    OnItsWay onItsWay_;
 };
 
 } // namespace engine

@@ -50,9 +50,45 @@ std::shared_ptr<Texture> TextureCache::startDecoding(const std::string& name, st
     }
     auto texture = std::make_shared<Texture>(name, static_cast<int>(size->first), static_cast<int>(size->second),
                                              std::move(decoding));
+    track(texture);
+    return texture;
+}
+
+void TextureCache::track(const std::shared_ptr<Texture>& texture) {
     decoding_.push_back({texture, frames_ + kFramesToDecode});
     toUpload_.push_back(texture);
+}
+
+std::shared_ptr<Texture> TextureCache::awaitFile(const std::string& name, const std::vector<std::uint8_t>& header) {
+    const auto size = pngSize(header);
+    if (!codec_ || !size || size->first == 0 || size->second == 0)
+        return nullptr;
+    // The whole file is read when the pixels are first asked for, by then arrived.
+    std::future<DecodedPicture> decoding = std::async(std::launch::deferred, [this, name] {
+        DecodedPicture result;
+        std::vector<std::uint8_t> bytes;
+        if (!paths_.read(name, bytes, result.error) || !fitsTheLimits(bytes, result.error))
+            return result;
+        return PictureDecoder::decodeNow(*codec_, bytes);
+    });
+    auto texture = std::make_shared<Texture>(name, static_cast<int>(size->first), static_cast<int>(size->second),
+                                             std::move(decoding));
+    track(texture);
+    awaited_.push_back(texture);
     return texture;
+}
+
+bool TextureCache::awaitsFiles() {
+    std::erase_if(awaited_, [this](const std::weak_ptr<Texture>& awaited) {
+        const auto texture = awaited.lock();
+        if (!texture || !paths_.onItsWay(texture->name()))
+            return true;
+        // In use beyond this copy and the cache's own.
+        const auto cached = textures_.find(texture->name());
+        const long cacheHolds = cached != textures_.end() && cached->second == texture ? 1 : 0;
+        return texture.use_count() - 1 - cacheHolds <= 0;
+    });
+    return !awaited_.empty();
 }
 
 void TextureCache::settle(Texture& texture) {
@@ -86,8 +122,8 @@ void TextureCache::uploadAhead(RenderBackend& backend, double seconds) {
     while (!toUpload_.empty() && std::chrono::steady_clock::now() - start < budget) {
         const auto texture = toUpload_.front().lock();
         // Pictures are uploaded in the order they were opened; one that waits to be decoded
-        // here is decoded now, within the same time.
-        if (texture && !texture->decodeFinished() && !texture->decodesWhenAsked())
+        // here is decoded now, within the same time, once its file is whole.
+        if (texture && !texture->decodeFinished() && (!texture->decodesWhenAsked() || paths_.onItsWay(texture->name())))
             break;
         toUpload_.pop_front();
         if (texture)
@@ -103,6 +139,11 @@ std::shared_ptr<Texture> TextureCache::load(const std::string& name) {
     std::string reason;
     std::optional<Image> image;
     if (paths_.read(name, bytes, reason) && fitsTheLimits(bytes, reason)) {
+        if (paths_.onItsWay(name))
+            if (auto awaited = awaitFile(name, bytes)) {
+                textures_.emplace(name, awaited);
+                return awaited;
+            }
         if (auto decoding = startDecoding(name, bytes)) {
             textures_.emplace(name, decoding);
             return decoding;

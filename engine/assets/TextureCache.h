@@ -48,12 +48,19 @@ public:
     // a new scene's pictures reach the renderer over the frames before it is first shown.
     void uploadAhead(RenderBackend& backend, double seconds);
     static constexpr std::uint64_t kFramesToDecode = 30;
+    // Whether a picture in use was opened while its file was on its way and is still on it:
+    // its size is known from its header, its pixels wait for the whole file. Whoever runs
+    // the frames holds them until this is false, so that nothing draws or settles it before.
+    bool awaitsFiles();
     static constexpr std::size_t kMostWaitingUploads = 256;
 
 private:
     bool fitsTheLimits(const std::vector<std::uint8_t>& bytes, std::string& reason) const;
     // A picture decoding on a worker, or nothing where the file is decoded here and now.
     std::shared_ptr<Texture> startDecoding(const std::string& name, std::vector<std::uint8_t>& bytes);
+    // A picture whose file is on its way, of its header's size; nothing without a header.
+    std::shared_ptr<Texture> awaitFile(const std::string& name, const std::vector<std::uint8_t>& header);
+    void track(const std::shared_ptr<Texture>& texture);
 
     const AssetPaths& paths_;
     ImageCodec* codec_;
@@ -69,6 +76,7 @@ private:
     std::uint64_t frames_ = 0;
     std::deque<Decoding> decoding_;
     std::deque<std::weak_ptr<Texture>> toUpload_;
+    std::vector<std::weak_ptr<Texture>> awaited_;
 };
 
 } // namespace engine

@@ -94,8 +94,19 @@ WindowEvents WebPage::take(engine::Director& director) {
 }
 
 void WebPage::add(const PageInput::Events& events) {
-    if (accepting_)
+    if (accepting_ && !held_)
         pending_.insert(pending_.end(), events.begin(), events.end());
+}
+
+void WebPage::hold(bool held) {
+    if (held == held_)
+        return;
+    if (held) {
+        PageInput::Events events;
+        input_.cancelAll(events);
+        add(events);
+    }
+    held_ = held;
 }
 
 void WebPage::browserBack() {
@@ -106,9 +117,9 @@ void WebPage::browserBack() {
 
 EM_BOOL WebPage::onTouch(int type, const EmscriptenTouchEvent* event, void* self) {
     auto& page = *static_cast<WebPage*>(self);
-    // Not even followed: a finger put down before the game took touches is no touch of its
-    // own later either.
-    if (!page.accepting_)
+    // Not even followed: a finger put down before the game took touches, or while it held
+    // still, is no touch of its own later either.
+    if (!page.accepting_ || page.held_)
         return true;
     PageInput::Events events;
     for (int i = 0; i < event->numTouches; ++i) {
@@ -123,7 +134,7 @@ EM_BOOL WebPage::onTouch(int type, const EmscriptenTouchEvent* event, void* self
 
 EM_BOOL WebPage::onMouse(int type, const EmscriptenMouseEvent* event, void* self) {
     auto& page = *static_cast<WebPage*>(self);
-    if (!page.accepting_)
+    if (!page.accepting_ || page.held_)
         return type == EMSCRIPTEN_EVENT_MOUSEDOWN;
     PageInput::Events events;
     const auto x = static_cast<float>(event->clientX);

@@ -12,8 +12,8 @@ namespace platform {
 // The page the game is shown on: its canvas filling the browser's window (the design area
 // stretched to fit it exactly), the fingers, the mouse and the keys on it, the browser's back
 // button, and the page hidden and shown again (the app's background and foreground). Input
-// waits in the page until the frame takes it; input that comes before the game may have it
-// (the pictures of the levels still arriving) is dropped.
+// waits in the page until the frame takes it; input that comes before the game may have it, or
+// while the game holds still (the pictures of a new scene still arriving), is dropped.
 class WebPage {
 public:
     // The drawing buffer is at most this many device pixels per CSS pixel, and at most this wide.
@@ -31,6 +31,9 @@ public:
     WindowEvents take(engine::Director& director);
     // Until this is called, every touch and key is dropped.
     void acceptInput() { accepting_ = true; }
+    // While the game holds still, the fingers held are cancelled and every touch and key is
+    // dropped (none is followed: a finger put down meanwhile is nobody's touch later either).
+    void hold(bool held);
     bool hidden() const { return hidden_; }
 
     // Called as soon as the page is hidden or shown again (the browser calls no animation frame
@@ -52,6 +55,7 @@ private:
     WindowEvents lifeCycle_;
     std::function<void(bool)> hiddenChanged_;
     bool accepting_ = false;
+    bool held_ = false;
     bool hidden_ = false;
     int bufferWidth_ = 0;
     int bufferHeight_ = 0;

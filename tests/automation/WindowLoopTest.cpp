@@ -86,9 +86,10 @@ class WindowLoopTest : public EngineFixture {
 protected:
     WindowLoopTest() : window(backend, names), target(app, nullptr, codec, ".") {}
 
-    WindowLoop loop(bool scripted = false) {
+    WindowLoop loop(bool scripted = false, std::function<bool()> holding = {}) {
         WindowLoop::Run run;
         run.scripted = scripted;
+        run.holding = std::move(holding);
         run.step = [this] {
             ++steps;
             director().runFrame();
@@ -155,6 +156,44 @@ TEST_F(WindowLoopTest, InTheBackgroundNothingIsDrawnAndTheLoopWaitsOnEvents) {
         EXPECT_LE(director().frameNumber() - frame, 11u) << "no catch-up for the time away";
         EXPECT_GE(director().frameNumber() - frame, 5u) << "the game goes on";
     }
+}
+
+// While the game holds still (the page waits for a new scene's pictures), the step that made it
+// hold is the last: nothing more is stepped or drawn, and when it goes on it does not catch up
+// on the time held, even when passes come slower than frames.
+TEST_F(WindowLoopTest, WhileTheGameHoldsNothingIsSteppedOrDrawnNorCaughtUpOnAfterwards) {
+    bool holding = false;
+    auto l = loop(false, [&holding] { return holding; });
+    passes(l, 5);
+    const auto shown = window.presented.size();
+    const auto frame = director().frameNumber();
+    holding = true;
+    window.secondsPerPass = 0.1;
+    passes(l, 30);
+    EXPECT_EQ(director().frameNumber(), frame);
+    EXPECT_EQ(window.presented.size(), shown);
+    holding = false;
+    window.secondsPerPass = 1.0 / 60.0;
+    passes(l, 1);
+    EXPECT_LE(director().frameNumber() - frame, 1u) << "3 s held are not caught up on";
+    EXPECT_EQ(window.presented.size(), shown + 1);
+
+    // A step that makes the game hold ends the catch-up of its pass and draws nothing.
+    int stepsLeft = 2;
+    WindowLoop::Run counted;
+    counted.step = [&] {
+        --stepsLeft;
+        director().runFrame();
+        return true;
+    };
+    counted.holding = [&stepsLeft] { return stepsLeft <= 0; };
+    WindowLoop catching(window, director(), target, counted);
+    window.secondsPerPass = 0.2;
+    const auto before = director().frameNumber();
+    const auto drawn = window.presented.size();
+    ASSERT_TRUE(catching.pass());
+    EXPECT_EQ(director().frameNumber() - before, 2u);
+    EXPECT_EQ(window.presented.size(), drawn);
 }
 
 // Away, the sound output is paused, and it plays on when the app returns, whether the window

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,6 +101,19 @@ protected:
             if (line.find("\"ev\":\"log\"") != std::string::npos)
                 out.push_back(line);
         return out;
+    }
+    // A good picture of 40 x 30 pixels as pics/whole.png; its file's bytes (none when it could
+    // not be written).
+    std::string writeWholePicture() {
+        Image wide;
+        wide.width = 40;
+        wide.height = 30;
+        wide.rgba.assign(40 * 30 * 4, 255);
+        std::string error;
+        if (!codec.writePng(wide, (root / "pics/whole.png").string(), error))
+            return {};
+        std::ifstream in(root / "pics/whole.png", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
     void write(const fs::path& file, const std::string& text) {
         fs::create_directories(file.parent_path());
@@ -472,14 +486,8 @@ TEST_F(BrokenAssets, WithoutThreadsPicturesAreDecodedInTheTimeFramesLeave) {
     director.setLogToStderr(false);
     director.trace().setOutput(&trace, false);
     director.runWithScene(Scene::create("Assets"));
-    Image wide;
-    wide.width = 40;
-    wide.height = 30;
-    wide.rgba.assign(40 * 30 * 4, 255);
-    std::string error;
-    ASSERT_TRUE(codec.writePng(wide, (root / "pics/whole.png").string(), error)) << error;
-    std::ifstream in(root / "pics/whole.png", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = writeWholePicture();
+    ASSERT_FALSE(bytes.empty());
     write(root / "pics/cut.png", bytes.substr(0, bytes.size() / 2));
 
     const std::vector<std::shared_ptr<Sprite>> opened{Sprite::create("pics/good.png"), Sprite::create("pics/cut.png")};
@@ -512,6 +520,48 @@ TEST_F(BrokenAssets, WithoutThreadsPicturesAreDecodedInTheTimeFramesLeave) {
     auto again = Sprite::create("pics/cut-too.png");
     EXPECT_TRUE(again->getTexture()->isPlaceholder());
     EXPECT_EQ(betweenFrames.decodes, decodes + 1);
+}
+
+// A page still fetching the pictures: a picture opened while only its header is there takes
+// the header's size at once, and the cache says it waits for the file (whoever runs the frames
+// holds them meanwhile); nothing decodes it before the file is whole, and then it is the whole
+// file's picture. One nobody uses any longer is not waited for; one whose pixels are asked for
+// while its file is still on its way is the placeholder, with one line.
+TEST_F(BrokenAssets, APictureOnItsWayTakesItsHeadersSizeAndItsPixelsOnceItHasArrived) {
+    const std::string whole = writeWholePicture();
+    ASSERT_FALSE(whole.empty());
+    const std::string header = whole.substr(0, 33);
+    std::set<std::string> coming{"pics/a.png", "pics/b.png", "pics/c.png"};
+    for (const std::string& name : coming)
+        write(root / name, header);
+    auto& director = Director::get();
+    director.assetPaths().setOnItsWay([&coming](const std::string& name) { return coming.count(name) != 0; });
+    auto& cache = director.textureCache();
+    static CountingBackend backend;
+    const int before = logLines();
+
+    auto a = Sprite::create("pics/a.png");
+    EXPECT_EQ(a->getContentSize(), Size(40, 30)) << "the size comes from the header";
+    EXPECT_TRUE(cache.awaitsFiles());
+    cache.uploadAhead(backend, 60);
+    EXPECT_FALSE(a->getTexture()->decodeFinished()) << "nothing decodes a picture whose file is not whole";
+    write(root / "pics/a.png", whole);
+    coming.erase("pics/a.png");
+    EXPECT_FALSE(cache.awaitsFiles());
+    EXPECT_FALSE(a->getTexture()->isPlaceholder());
+
+    auto b = Sprite::create("pics/b.png");
+    EXPECT_TRUE(cache.awaitsFiles());
+    b.reset();
+    director.purgeCachedData();
+    EXPECT_FALSE(cache.awaitsFiles()) << "nobody uses it any longer";
+
+    auto c = Sprite::create("pics/c.png");
+    EXPECT_TRUE(c->getTexture()->isPlaceholder()) << "asked for while only its header is there";
+    for (std::uint64_t frame = 0; frame < TextureCache::kFramesToDecode; ++frame)
+        director.runFrame();
+    EXPECT_EQ(logLines(), before + 1) << "its line, at its decode's frame";
+    EXPECT_NE(logTexts().back().find("pics/c.png"), std::string::npos);
 }
 
 // A renderer that cannot make textures wider than 100 pixels.

@@ -200,3 +200,14 @@ export async function launchForTest(test, page, size) {
     skip(`Chromium cannot start here (${error.message.split('\n')[0]})`);
   }
 }
+
+// The end of a web test: Chromium and the servers closed, the closing line, the exit status.
+export async function finish(browser, servers, failed) {
+  await browser.close();
+  for (const server of servers) {
+    server.closeAllConnections?.();
+    server.close();
+  }
+  console.log(failed ? '0 passed, 1 failed' : '1 passed, 0 failed');
+  process.exit(failed ? 1 : 0);
+}

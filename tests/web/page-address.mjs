@@ -7,7 +7,7 @@
 // Exit status 0 when every address is told, 1 when not, 77 (a skip) without Chromium or a page.
 import path from 'node:path';
 
-import {launchForTest, serve} from './browser.mjs';
+import {finish, launchForTest, serve} from './browser.mjs';
 
 // clang-format off
 const kCases = [
@@ -57,9 +57,5 @@ try {
 } catch (error) {
   failed = true;
   console.error(`page-address: ${error.stack || error}`);
-} finally {
-  await browser.close();
-  server.close();
 }
-console.log(failed ? '0 passed, 1 failed' : '1 passed, 0 failed');
-process.exit(failed ? 1 : 0);
+await finish(browser, [ server ], failed);

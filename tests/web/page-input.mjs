@@ -1,15 +1,15 @@
 // The page's input in headless Chromium: fingers, the mouse and keys sent as the browser's own
 // events reach the game as its input events (seen in the page's trace) in design points, on a
 // page half the design size: each finger with an id of its own, the mouse as touch 0, Escape
-// as the back key; nothing before every pack is in. The title screen, started before the
-// packs of the levels arrive, found every file it opened (its packs came first).
+// as the back key. The title screen, started before the packs of the levels arrive, found
+// every file it opened (its packs came first).
 //
 //   node page-input.mjs --page build-web/site
 //
 // Exit status 0 when the input arrives as it should, 1 when not, 77 (a skip) without Chromium.
 import path from 'node:path';
 
-import {launchForTest, serve} from './browser.mjs';
+import {finish, launchForTest, serve} from './browser.mjs';
 
 const at = process.argv.indexOf('--page');
 const page = path.resolve(at >= 0 ? process.argv[at + 1] : 'build-web/site');
@@ -41,7 +41,7 @@ const steps = [
 let failed = false;
 try {
   await browser.send('Emulation.setTouchEmulationEnabled', {enabled : true, maxTouchPoints : 5});
-  // The title screen, traced but played by hand; a touch before the packs are in is dropped.
+  // The title screen, traced but played by hand.
   await browser.send('Page.navigate', {url : `http://127.0.0.1:${server.address().port}/index.html?trace&start=MainScene`});
   await browser.waitFor('window.quillmereFirstFrameMs', 60);
   await browser.waitFor('window.quillmereAllPacksMs', 60);
@@ -77,9 +77,5 @@ try {
 } catch (error) {
   failed = true;
   console.error(`page-input: ${error.stack || error}`);
-} finally {
-  await browser.close();
-  server.close();
 }
-console.log(failed ? '0 passed, 1 failed' : '1 passed, 0 failed');
-process.exit(failed ? 1 : 0);
+await finish(browser, [ server ], failed);

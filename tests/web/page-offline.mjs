@@ -14,7 +14,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import {launchForTest, serve} from './browser.mjs';
+import {finish, launchForTest, serve} from './browser.mjs';
 import {comparePictures, decodePng} from './png.mjs';
 
 function argument(name) {
@@ -126,11 +126,6 @@ try {
         copies.filter((c) => c.text.endsWith('// a new build\n')).length} of them new`);
 } catch (error) {
   fail(error.stack || String(error));
-} finally {
-  await browser.close();
-  server.closeAllConnections?.();
-  server.close();
-  fs.rmSync(page, {recursive : true, force : true});
 }
-console.log(failed ? '0 passed, 1 failed' : '1 passed, 0 failed');
-process.exit(failed ? 1 : 0);
+fs.rmSync(page, {recursive : true, force : true});
+await finish(browser, [ server ], failed);

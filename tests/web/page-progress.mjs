@@ -11,7 +11,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 
-import {launchForTest, serve} from './browser.mjs';
+import {finish, launchForTest, serve} from './browser.mjs';
 
 const kItem = 'quillmere.progress';
 // Level 5's button on the level map in design points (the page is the design's size).
@@ -112,9 +112,5 @@ try {
 } catch (error) {
   failed = true;
   console.error(`page-progress: ${error.stack || error}`);
-} finally {
-  await browser.close();
-  server.close();
 }
-console.log(failed ? '0 passed, 1 failed' : '1 passed, 0 failed');
-process.exit(failed ? 1 : 0);
+await finish(browser, [ server ], failed);

@@ -10,7 +10,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 
-import {launchForTest, serve} from './browser.mjs';
+import {finish, launchForTest, serve} from './browser.mjs';
 import {decodePng} from './png.mjs';
 
 // What a static host serves for the page: the kinds of file the page asks for.
@@ -90,9 +90,5 @@ try {
     fail(`Chromium cannot install the page: ${error.errorId} ${JSON.stringify(error.errorArguments)}`);
 } catch (error) {
   fail(error.stack || String(error));
-} finally {
-  await browser.close();
-  server.close();
 }
-console.log(failed ? '0 passed, 1 failed' : '1 passed, 0 failed');
-process.exit(failed ? 1 : 0);
+await finish(browser, [ server ], failed);

@@ -14,7 +14,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 
-import {launchForTest, serve} from './browser.mjs';
+import {finish, launchForTest, serve} from './browser.mjs';
 
 const kMostPackBytes = 6e6;
 // Quieter than this is silence (16-bit sound has its noise floor at -96 dBFS).
@@ -144,9 +144,5 @@ try {
   }
 } catch (error) {
   fail(error.stack || String(error));
-} finally {
-  await browser.close();
-  server.close();
 }
-console.log(failed ? '0 passed, 1 failed' : '1 passed, 0 failed');
-process.exit(failed ? 1 : 0);
+await finish(browser, [ server ], failed);

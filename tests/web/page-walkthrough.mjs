@@ -12,7 +12,7 @@ import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import {launchForTest, serve} from './browser.mjs';
+import {finish, launchForTest, serve} from './browser.mjs';
 import {comparePictures, decodePng} from './png.mjs';
 
 const kWidth = 960;
@@ -129,9 +129,5 @@ try {
         100 * kMostFarShare}% far apart): see ${out}`);
 } catch (error) {
   fail(error.stack || String(error));
-} finally {
-  await browser.close();
-  server.close();
 }
-console.log(failed ? '0 passed, 1 failed' : '1 passed, 0 failed');
-process.exit(failed ? 1 : 0);
+await finish(browser, [ server ], failed);

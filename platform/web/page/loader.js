@@ -1,6 +1,7 @@
 // The page's loader: fetches the packs of pictures and sounds into the page's file system with
-// a loading bar, turns the page's address into the program's arguments, starts the game once
-// the title screen's packs are in, and lets it take touches once every pack is.
+// a loading bar, turns the page's address into the program's arguments and starts the game once
+// the title screen's packs are in. The title takes touches at once; a scene opened before its
+// packs are in holds the game still behind the bar until they are (those packs come next).
 //
 // The address takes the program's automation: ?script=URL&seed=N (also start=CLASS, level=N,
 // max-seconds=S, autoplay, monkey=N, new-player). With a script, autoplay or monkey, every pack
@@ -66,12 +67,12 @@ async function programArguments(FS) {
   return args;
 }
 
-async function fetchPack(pack, counted) {
+async function fetchPack(pack, counted, signal) {
   let lastError;
   for (let attempt = 1; attempt <= kTries; ++attempt) {
     let got = 0;
     try {
-      const response = await fetch('packs/' + pack.file);
+      const response = await fetch('packs/' + pack.file, {signal});
       if (!response.ok)
         throw new Error(`${pack.file}: ${response.status} ${response.statusText}`);
       const bytes = new Uint8Array(pack.bytes);
@@ -91,6 +92,8 @@ async function fetchPack(pack, counted) {
       return bytes;
     } catch (error) {
       counted(-got);
+      if (signal.aborted)
+        throw error;
       lastError = error;
     }
   }
@@ -99,80 +102,154 @@ async function fetchPack(pack, counted) {
 
 function dirname(name) { return name.slice(0, name.lastIndexOf('/')); }
 
-function writePack(FS, pack, bytes) {
-  for (const [name, offset, size] of pack.files) {
-    FS.mkdirTree(kAssets + dirname(name));
-    FS.writeFile(kAssets + name, bytes.subarray(offset, offset + size));
-  }
-}
-
 function isSound(name) { return /\.(mp3|wav|ogg)$/i.test(name); }
 
-// Runs the loads of the packs a few at a time, in their order.
-async function inTurn(packs, lanes, load) {
-  const queue = [...packs];
+// Runs the loads of the packs in the queue a few at a time, in its order (which may change
+// while they run); while a pack that must come first is on the line, it has the line alone.
+async function inTurn(queue, lanes, load, alone) {
   await Promise.all(Array.from({length : lanes}, async () => {
-    while (queue.length)
+    while (queue.length) {
+      if (alone(queue[0])) {
+        await new Promise((resolve) => setTimeout(resolve, 50));
+        continue;
+      }
       await load(queue.shift());
+    }
   }));
 }
 
 async function start() {
   const index = await (await fetch('packs/index.json')).json();
   const first = index.packs.filter((pack) => pack.first);
-  const rest = index.packs.filter((pack) => !pack.first);
-  // The bar shows the title's packs until the game starts, then the rest behind it.
-  let stage = {bytes : first.reduce((sum, pack) => sum + pack.bytes, 0), arrived : 0};
-  const counted = (n) => {
-    stage.arrived += n;
-    fill.style.width = `${Math.round(100 * stage.arrived / Math.max(1, stage.bytes))}%`;
+  const queue = index.packs.filter((pack) => !pack.first);
+  // The bar shows the packs of its stage: the title's until the game starts, then the rest
+  // behind it, and those the game waits for while it holds still.
+  const got = new Map(index.packs.map((pack) => [ pack, 0 ]));
+  let stage = first;
+  const showStage = () => {
+    const bytes = stage.reduce((sum, pack) => sum + pack.bytes, 0);
+    const arrived = stage.reduce((sum, pack) => sum + got.get(pack), 0);
+    fill.style.width = `${Math.round(100 * arrived / Math.max(1, bytes))}%`;
+  };
+  const counted = (pack) => (n) => {
+    got.set(pack, got.get(pack) + n);
+    showStage();
   };
   const runtime = new Promise((resolve) => { Module.onRuntimeInitialized = resolve; });
   const script = document.createElement('script');
   script.src = 'quillmere.js';
   document.body.appendChild(script);
 
-  const failures = [];
+  // The files of the packs still on their way, by their name in the file system; the packs the
+  // game waits for.
+  const onItsWay = new Map();
+  const awaited = new Set();
   const soundArrivals = {};
+  const failures = [];
   const arrived = (pack) => {
-    for (const [name] of pack.files)
+    for (const [name] of pack.files) {
+      onItsWay.delete(kAssets + name);
       if (soundArrivals[kAssets + name])
         soundArrivals[kAssets + name].arrived();
+    }
   };
-  const load = (pack) => fetchPack(pack, counted).then(
+  // Packs on the line, each with the means to put it back in the queue for one the game waits
+  // for.
+  const inFlight = new Map();
+  const load = (pack) => {
+    const controller = new AbortController();
+    inFlight.set(pack, controller);
+    return fetchPack(pack, counted(pack), controller.signal).then(
       async (bytes) => {
+        inFlight.delete(pack);
         await runtime;
-        writePack(Module.FS, pack, bytes);
+        for (const [name, offset, size] of pack.files) {
+          Module.FS.mkdirTree(kAssets + dirname(name));
+          Module.FS.writeFile(kAssets + name, bytes.subarray(offset, offset + size));
+        }
         arrived(pack);
       },
       async (error) => {
+        inFlight.delete(pack);
+        if (controller.signal.aborted) {
+          // Behind the ones the game waits for.
+          const at = queue.findIndex((queued) => !awaited.has(queued));
+          queue.splice(at < 0 ? queue.length : at, 0, pack);
+          return;
+        }
         await runtime;
         failures.push(pack.name);
         console.error(`quillmere: the pictures and sounds of ${pack.name} could not be loaded: ${error.message}`);
         arrived(pack);
       });
+  };
   // The title's packs side by side with the program, alone on the line.
   const firstLoaded = Promise.all(first.map(load));
   await runtime;
   const FS = Module.FS;
-  // A sound's name is there from the start: the game may start a music before its pack is
-  // in, and Web Audio waits for the bytes (Module.quillmereArrival).
-  for (const pack of index.packs)
-    for (const [name] of pack.files)
-      if (isSound(name) && !first.includes(pack)) {
-        FS.mkdirTree(kAssets + dirname(name));
-        FS.writeFile(kAssets + name, new Uint8Array(0));
+  // Every file of the rest is there from the start in part: a picture as its header (the game
+  // gets its size and holds still until it is whole), a sound as its name (Web Audio waits for
+  // its bytes: Module.quillmereArrival).
+  for (const pack of queue)
+    for (const [name, , , head] of pack.files) {
+      const file = kAssets + name;
+      FS.mkdirTree(kAssets + dirname(name));
+      if (isSound(name)) {
+        FS.writeFile(file, new Uint8Array(0));
         let resolve;
-        soundArrivals[kAssets + name] = {promise : new Promise((r) => { resolve = r; }), arrived : () => resolve()};
+        soundArrivals[file] = {promise : new Promise((r) => { resolve = r; }), arrived : () => resolve()};
+      } else if (head) {
+        FS.writeFile(file, Uint8Array.from(atob(head), (c) => c.charCodeAt(0)));
       }
+      onItsWay.set(file, pack);
+    }
   Module.quillmereArrival = (file) => (soundArrivals[file] ? soundArrivals[file].promise : null);
+  // The game asks about a file it opens: one on its way comes next, and the packs on the line
+  // that it does not wait for give way (they come again after it).
+  Module.quillmereOnItsWay = (file) => {
+    const pack = onItsWay.get(file);
+    if (!pack)
+      return false;
+    if (!awaited.has(pack)) {
+      awaited.add(pack);
+      const at = queue.indexOf(pack);
+      if (at >= 0) {
+        queue.splice(at, 1);
+        queue.unshift(pack);
+      }
+      for (const [other, controller] of inFlight)
+        if (!awaited.has(other) && !first.includes(other))
+          controller.abort();
+    }
+    return true;
+  };
+  // The game holds still until they are in: the bar shows them, over the game.
+  let waiting = false;
+  let allIn = false;
+  Module.quillmereWaiting = (now) => {
+    waiting = now;
+    loading.classList.toggle('waiting', now);
+    loading.classList.toggle('behind', !now && !allIn);
+    loading.classList.toggle('done', !now && allIn && !failures.length);
+    if (now) {
+      stage = [...awaited ];
+      say('Loading…');
+    } else {
+      stage = index.packs.filter((pack) => !pack.first);
+      awaited.clear();
+    }
+    showStage();
+  };
   await firstLoaded;
 
-  // Then the rest, a few at a time in the index's order (the title's sounds first).
+  // Then the rest, a few at a time in the index's order (the title's sounds first), those the
+  // game waits for before the others.
   const startRest = () => {
-    stage = {bytes : rest.reduce((sum, pack) => sum + pack.bytes, 0), arrived : 0};
-    counted(0);
-    return inTurn(rest, 3, load);
+    stage = [...queue ];
+    showStage();
+    // A pack the game does not wait for waits while one it waits for is on the line.
+    const alone = (next) => !awaited.has(next) && [...inFlight.keys() ].some((pack) => awaited.has(pack));
+    return inTurn(queue, 3, load, alone);
   };
   let restLoaded;
   if (everythingFirst) {
@@ -187,15 +264,14 @@ async function start() {
   if (!restLoaded)
     restLoaded = startRest();
   await restLoaded;
+  allIn = true;
   if (failures.length) {
     loading.classList.add('failed');
     say('Some pictures could not be loaded. Reload the page to try again.');
-  } else {
+  } else if (!waiting) {
     loading.classList.add('done');
   }
   window.quillmereAllPacksMs = performance.now();
-  // Touches wait until every level can be opened (with whatever could be loaded).
-  Module._quillmere_assets_complete();
   keepOffline();
 }
 

@@ -10,7 +10,7 @@
 // nodes and the sounds it starts); each --first folder comes first as well (the shown host's
 // pictures, which the page's host opens at the start and a headless trace does not show);
 // each --skip folder stays out (the window's own icon). The index (packs/index.json) lists
-// each pack with its files' names, offsets and sizes.
+// each pack with its files' names, offsets and sizes, and a picture's header.
 //
 // With --assetgen, the sounds are packed as the page's MP3 of them under their own names (Web
 // Audio decodes a file by its content, and a WAV is ten times its size): the asset generator
@@ -53,11 +53,15 @@ function filesUnder(root) {
   return out.sort();
 }
 
-function packOf(name, size) {
+// The folders of files the title screen opens (their whole folder: a rig's other frames
+// sit beside the one the title shows) go into a pack of their own, ahead of the rest of the
+// top folder (the title's cow comes without the cow wash).
+function packOf(name, size, forTitle) {
   if (size > kAlone)
     return name;
   const slash = name.indexOf('/');
-  return slash < 0 ? '(top)' : name.slice(0, slash);
+  const folder = slash < 0 ? '(top)' : name.slice(0, slash);
+  return forTitle ? `${folder} (title)` : folder;
 }
 
 // The asset names in the trace: the pictures and particle files of the dumped nodes, the
@@ -118,12 +122,13 @@ const titleNames = namesInTrace(argument('--title'));
 const firstFolders = new Set(process.argv.flatMap((a, i) => (a === '--first' ? [ process.argv[i + 1] ] : [])));
 
 const skipped = new Set(process.argv.flatMap((a, i) => (a === '--skip' ? [ process.argv[i + 1] ] : [])));
+const titleFolders = new Set([...titleNames ].map((n) => path.posix.dirname(n)));
 const packs = new Map();
 const sources = new Map();
 for (const name of filesUnder(assets).filter((n) => !skipped.has(n.split('/')[0]))) {
   sources.set(name, pageFile(assets, name));
   const size = fs.statSync(sources.get(name)).size;
-  const key = packOf(name, size);
+  const key = packOf(name, size, titleFolders.has(path.posix.dirname(name)));
   if (!packs.has(key))
     packs.set(key, {name : key, files : [], bytes : 0});
   const pack = packs.get(key);
@@ -131,14 +136,20 @@ for (const name of filesUnder(assets).filter((n) => !skipped.has(n.split('/')[0]
   pack.bytes += size;
 }
 
-// The title's pictures first (the first frame waits for them), then the title's sounds (they
-// start at the first touch), then the rest, smallest first.
+// The title's pictures first (the first frame waits for them), with every file the game reads
+// whole at once (a particle file: only a picture's header and a sound's name can stand in for
+// the file while it arrives), then the title's sounds (they start at the first touch), then
+// the rest, smallest first.
+const isPicture = (name) => /\.png$/i.test(name);
 const rank = (pack) => {
   const names = pack.files.map((f) => f.name).filter((n) => titleNames.has(n));
-  if (firstFolders.has(pack.name) || names.some((n) => !isSound(n)))
+  if (firstFolders.has(pack.name) || names.some((n) => !isSound(n)) ||
+      pack.files.some((f) => !isSound(f.name) && !isPicture(f.name)))
     return 0;
   return names.length ? 1 : 2;
 };
+// A PNG file's signature and header chunk: the picture's size, there while the rest arrives.
+const kPngHeadBytes = 33;
 const ordered = [...packs.values()].sort((a, b) => rank(a) - rank(b) || a.bytes - b.bytes || (a.name < b.name ? -1 : 1));
 
 fs.rmSync(out, {recursive : true, force : true});
@@ -149,8 +160,11 @@ ordered.forEach((pack, i) => {
   const parts = [];
   let offset = 0;
   const files = pack.files.map(({name, size}) => {
-    parts.push(fs.readFileSync(sources.get(name)));
+    const bytes = fs.readFileSync(sources.get(name));
+    parts.push(bytes);
     const entry = [ name, offset, size ];
+    if (isPicture(name) && size >= kPngHeadBytes)
+      entry.push(bytes.subarray(0, kPngHeadBytes).toString('base64'));
     offset += size;
     return entry;
   });
