@@ -15,7 +15,11 @@
 #include "sdl/SdlImageCodec.h"
 
 #include <SDL2/SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +78,30 @@ private:
     bool started_;
 };
 
+// A named pipe that no program reads holds the program in open() until one does: it says so
+// first. The descriptor it tried with is kept open while the trace opens, since closing the
+// only writer would end a reader's input.
+class PipeReaderCheck {
+public:
+    explicit PipeReaderCheck(const std::string& name) {
+        struct stat info {};
+        if (::stat(name.c_str(), &info) != 0 || !S_ISFIFO(info.st_mode))
+            return;
+        fd_ = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd_ < 0 && errno == ENXIO)
+            std::cerr << "quillmere: waiting for a program to read the trace from " << name << "\n";
+    }
+    ~PipeReaderCheck() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    PipeReaderCheck(const PipeReaderCheck&) = delete;
+    PipeReaderCheck& operator=(const PipeReaderCheck&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 // Where the trace goes: nowhere, standard output ("-") or a file.
 class TraceOutput {
 public:
@@ -81,6 +109,7 @@ public:
         if (name == "-") {
             out_ = &std::cout;
         } else if (!name.empty()) {
+            const PipeReaderCheck reader(name);
             file_.open(name, std::ios::binary | std::ios::trunc);
             if (!file_)
                 return false;

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <iostream>
 #include <sstream>
 
 const char* const kProgramUsage =
@@ -213,6 +214,7 @@ bool loadScriptCommands(const ProgramOptions& options, std::vector<engine::Scrip
     if (options.script.empty() || options.liveScript())
         return true;
     std::string text;
-    return engine::ScriptParser::readFile(options.script, text, error) &&
+    const auto waiting = [](const std::string& what) { std::cerr << "quillmere: " << what << "\n"; };
+    return engine::ScriptParser::readFile(options.script, text, error, waiting) &&
            engine::ScriptParser::parse(text, options.script, commands, error);
 }

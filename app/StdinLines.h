@@ -1,25 +1,27 @@
 #pragma once
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
+#include <cstddef>
+#include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 // Lines of a script read from standard input by a thread of their own, so that a window keeps
-// drawing while it waits.
+// drawing while it waits. A line longer than the most a script may hold is handed over cut
+// just past that length (the parser refuses it), and nothing after it is read: an endless
+// line (a device, a program that never ends its line) holds no more than that much.
 class StdinLines {
 public:
-    StdinLines();
+    // in must outlive the reading (standard input does).
+    explicit StdinLines(std::istream& in = std::cin, std::size_t mostLineBytes = kMostLineBytes);
     // The next line; with wait false an empty string when none has arrived yet; nothing once
-    // standard input has closed and every line was taken.
+    // the input has ended (or stopped at an overlong line) and every line was taken.
     std::optional<std::string> next(bool wait);
 
+    static const std::size_t kMostLineBytes;
+
 private:
-    std::thread reader_;
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::deque<std::string> lines_;
-    bool closed_ = false;
+    // Shared with the reading thread, which may outlive this object while it waits for input.
+    struct Lines;
+    std::shared_ptr<Lines> lines_;
 };

@@ -1,11 +1,15 @@
 #include "automation/Script.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <sstream>
 #include <string_view>
@@ -221,6 +225,11 @@ const CommandForm* formOf(std::string_view word) {
 } // namespace
 
 std::optional<ScriptCommand> ScriptParser::parseLine(const std::string& rawLine, int number, std::string& reason) {
+    // Only a live script can send one (a file is refused whole past this).
+    if (rawLine.size() > kMostBytes) {
+        reason = "the line is longer than " + std::to_string(kMostBytes / (1024 * 1024)) + " MB";
+        return std::nullopt;
+    }
     // A NUL byte would cut the line short where the words are read ("tap 1<NUL>2 3" read as
     // "tap 1 3"): no script line holds one.
     if (rawLine.find('\0') != std::string::npos) {
@@ -278,7 +287,72 @@ bool ScriptParser::parse(const std::string& text, const std::string& fileName, s
 
 namespace engine {
 
-bool ScriptParser::readFile(const std::string& fileName, std::string& text, std::string& error) {
+namespace {
+
+// Waits for something to read; false when the wait itself failed.
+bool waitForInput(int fd, int milliseconds, bool& ready) {
+    pollfd wanted{fd, POLLIN, 0};
+    for (;;) {
+        const int n = ::poll(&wanted, 1, milliseconds);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ready = n > 0;
+        return n >= 0;
+    }
+}
+
+// How long a pipe may stay silent before the program says that it waits for it.
+constexpr int kQuietPipeMilliseconds = 500;
+
+// The whole of an open script (a file, or a pipe read until its writer closes it); the reason
+// when it cannot be had.
+bool readOpenScript(int fd, const std::string& fileName, std::string& text, std::string& reason,
+                    const std::function<void(const std::string&)>& waiting) {
+    struct stat info {};
+    reason = "cannot read the script";
+    if (::fstat(fd, &info) != 0)
+        return false;
+    if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) {
+        reason = "is not a script file";
+        return false;
+    }
+    bool ready = true;
+    if (S_ISFIFO(info.st_mode)) {
+        if (!waitForInput(fd, kQuietPipeMilliseconds, ready))
+            return false;
+        if (!ready && waiting)
+            waiting("waiting for a program to write the script into " + fileName);
+        if (!ready && !waitForInput(fd, -1, ready))
+            return false;
+    }
+    text.clear();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            return true;
+        if (n < 0 && errno == EINTR)
+            continue;
+        // A pipe whose writer has not written the rest yet.
+        if (n < 0 && errno == EAGAIN) {
+            if (!waitForInput(fd, -1, ready))
+                return false;
+            continue;
+        }
+        if (n < 0)
+            return false;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > ScriptParser::kMostBytes) {
+            reason = "is longer than " + std::to_string(ScriptParser::kMostBytes / (1024 * 1024)) + " MB";
+            return false;
+        }
+    }
+}
+
+} // namespace
+
+bool ScriptParser::readFile(const std::string& fileName, std::string& text, std::string& error,
+                            const std::function<void(const std::string&)>& waiting) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const auto status = fs::status(fileName, ec);
@@ -293,19 +367,14 @@ bool ScriptParser::readFile(const std::string& fileName, std::string& text, std:
     // A pipe (a script made on the fly) is read like a file; a device such as /dev/zero is not.
     if (!fs::is_regular_file(status) && !fs::is_fifo(status))
         return refuse("is not a script file");
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
+    // Opened without waiting: a named pipe that no program writes to yet would hold open().
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return refuse("cannot read the script");
-    text.clear();
-    char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (text.size() > kMostBytes)
-            return refuse("is longer than " + std::to_string(kMostBytes / (1024 * 1024)) + " MB");
-    }
-    if (in.bad())
-        return refuse("cannot read the script");
-    return true;
+    std::string reason;
+    const bool read = readOpenScript(fd, fileName, text, reason, waiting);
+    ::close(fd);
+    return read || refuse(reason);
 }
 
 } // namespace engine

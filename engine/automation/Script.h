@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,8 +49,11 @@ public:
     static bool parse(const std::string& text, const std::string& fileName, std::vector<ScriptCommand>& commands,
                       std::string& error);
     // Reads a script file whole: a regular file (or a pipe) of at most kMostBytes. False with
-    // "FILE:0: reason" when it is missing, a folder, a device, or too long.
-    static bool readFile(const std::string& fileName, std::string& text, std::string& error);
+    // "FILE:0: reason" when it is missing, a folder, a device, or too long. A named pipe that
+    // nothing has written to within half a second is waited for, after telling waiting so.
+    static bool readFile(const std::string& fileName, std::string& text, std::string& error,
+                         const std::function<void(const std::string&)>& waiting = {});
+    // The most a script may hold, and so the longest line a live script may send.
     static constexpr std::size_t kMostBytes = 16 * 1024 * 1024;
 };
 

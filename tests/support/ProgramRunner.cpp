@@ -111,7 +111,8 @@ ProgramRun runProgramBinary(const std::string& binary, std::vector<std::string> 
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(
+        &actions, 0, launch.stdinFile.empty() ? inputPath.c_str() : launch.stdinFile.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<std::string> environment = environmentFor(launch);
@@ -121,8 +122,11 @@ ProgramRun runProgramBinary(const std::string& binary, std::vector<std::string> 
     envp.push_back(nullptr);
     pid_t pid = 0;
     ProgramRun run;
-    if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0)
+    if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+        if (launch.whileRunning)
+            launch.whileRunning(errorPath);
         run.status = waitFor(pid, launch.killAfterSeconds, run.killed);
+    }
     posix_spawn_file_actions_destroy(&actions);
 
     auto readWhole = [](const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -29,6 +30,11 @@ struct ProgramLaunch {
     double killAfterSeconds = 0;
     // The game's trace is asked for (into a file) unless the arguments name one; off for other programs.
     bool traced = true;
+    // Standard input from this file (a device too) instead of the text given.
+    std::string stdinFile;
+    // Runs once the program has started, before it is waited for; given the file that
+    // collects its standard error.
+    std::function<void(const std::string& errorFile)> whileRunning;
 };
 
 ProgramRun runProgramBinary(const std::string& binary, std::vector<std::string> args, const std::string& stdinText = {},
