@@ -106,6 +106,9 @@ bool GameSession::launch(const SceneRegistry::Factory& firstScene, std::vector<e
         runner_->setLineSource([this](bool) { return autoplay_.nextLine(); }, "autoplay");
     } else if (options_.monkey) {
         monkey_ = std::make_unique<Monkey>(*options_.monkey, options_.seed.value_or(1));
+        // A shown game whose exit dialog ends the run (a window) is never left by the monkey.
+        if (desktopHost_ && !services_.host.leave)
+            monkey_->setLeaveAsked([this] { return desktopHost_->exitDialogShown(); });
         runner_->setLineSource([this](bool) { return monkey_->nextLine(); }, "monkey");
     } else {
         runner_->setCommands(std::move(commands));
@@ -160,7 +163,10 @@ int GameSession::finish() {
     if (runner_ && runner_->badLines() > 0)
         return kExitUsage;
     if (monkey_ && !monkey_->finished()) {
-        std::cerr << "quillmere: monkey: " << monkey_->report() << "\n";
+        const std::string cause = quitRequested_ ? "the game was left through its exit dialog"
+                                  : overTime()   ? "the run's time was up"
+                                                 : "";
+        std::cerr << "quillmere: monkey: " << monkey_->report(cause) << "\n";
         return kExitFailure;
     }
     return runner_ && runner_->failures().empty() ? kExitOk : kExitFailure;

@@ -97,6 +97,12 @@ void Monkey::touch(const char* type, engine::Vec2 at, int id) {
 }
 
 void Monkey::randomEvent() {
+    if (leaveAsked_ && leaveAsked_()) {
+        lines_.push_back("key 6");
+        ++eventsSent_;
+        --eventsLeft_;
+        return;
+    }
     const int id = random_.randomInt(0, kFingers - 1);
     const int kind = random_.randomInt(0, 99);
     if (kind < 18) { // a tap
@@ -220,14 +226,25 @@ void Monkey::finishStep() {
     lines_.push_back("frames 2");
 }
 
-std::string Monkey::report() const {
+std::string Monkey::report(const std::string& cause) const {
     std::ostringstream s;
     s << "seed " << seed_ << ", " << eventsSent_ << " events: ";
     // (A drag or a burst of taps is sent whole, so the count can pass the one asked for.)
     if (finished_)
-        s << "finished";
-    else
-        s << "could not finish " << (finishing_.empty() ? lastScene_ : finishing_) << " (running " << lastScene_
-          << ", level " << SelectionScene::level << ", expected " << expectedLevel_ << ")";
+        return s.str() + "finished";
+    const engine::Scene* shown = engine::Director::get().getRunningScene();
+    const std::string running = shown ? shown->className() : lastScene_;
+    // Finishing from a level expects its successor open; from the menus, the level map.
+    int expected = expectedLevel_;
+    if (const LevelRow* row = expected == 0 && phase_ == Phase::Random ? levels::playedIn(running) : nullptr)
+        expected = row->opens;
+    const std::string scene = finishing_.empty() ? running : finishing_;
+    s << (phase_ == Phase::Random || phase_ == Phase::Release ? "stopped during the random events in "
+                                                              : "could not finish ")
+      << (scene.empty() ? "(no scene)" : scene) << " (running " << (running.empty() ? "(no scene)" : running)
+      << ", level " << SelectionScene::level << ", expected "
+      << (expected > 0 ? "level " + std::to_string(expected) : std::string("the level map")) << ")";
+    if (!cause.empty())
+        s << ": " << cause;
     return s.str();
 }

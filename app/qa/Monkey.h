@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,13 +23,19 @@ public:
     // The next script line, or nothing when the run is over.
     std::optional<std::string> nextLine();
 
+    // Where yes in the host's "Leave the game?" ends the run (a window): whether it is asked
+    // now. The careless child then answers it with the back key, so that the run goes on to
+    // its finish.
+    void setLeaveAsked(std::function<bool()> asked) { leaveAsked_ = std::move(asked); }
+
     // Whether the finisher brought the game back to the level map with the level's next one
     // open (or, from the menus, to the level map).
     bool finished() const { return finished_; }
     // The random events sent so far.
     long eventsSent() const { return eventsSent_; }
-    // What happened, for the report of a run that did not finish.
-    std::string report() const;
+    // What happened, for the report of a run that did not finish: the scene, the open level
+    // and the one expected, and why the run stopped when that is known (cause).
+    std::string report(const std::string& cause = {}) const;
 
 private:
     void randomEvent();
@@ -40,6 +47,7 @@ private:
     engine::Vec2 aimPoint();
     void touch(const char* type, engine::Vec2 at, int id);
 
+    std::function<bool()> leaveAsked_;
     long eventsLeft_;
     long eventsSent_ = 0;
     std::uint64_t seed_;

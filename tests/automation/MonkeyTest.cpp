@@ -29,13 +29,30 @@ TEST(Monkey, EverySceneCanStillBeFinishedAfterTenThousandRandomEvents) {
     }
 }
 
-// A scene the finisher cannot end is reported with the seed and the number of events.
-TEST(Monkey, ARunThatCannotFinishSaysWhichSeedAndHowManyEvents) {
-    const auto run = runProgramBinary(QUILLMERE_TEST_PROGRAM,
-                                      {"--headless", "--monkey", "50", "--seed", "7", "--start", "FrameTestSceneB"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.errors.find("seed 7, "), std::string::npos) << run.errors;
-    EXPECT_NE(run.errors.find(" events: could not finish FrameTestScene"), std::string::npos) << run.errors;
+// A run that does not finish says which seed, how many events, the scene, the open level and
+// the one expected, and why it stopped when that is known: the finisher cannot end the scene,
+// or the run's time is up before the random events are over.
+TEST(Monkey, ARunThatDoesNotFinishNamesItsSeedSceneAndExpectedLevel) {
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> says;
+    } cases[] = {
+        {{"--monkey", "50", "--seed", "7", "--start", "FrameTestSceneB"},
+         {"seed 7, ", " events: could not finish FrameTestScene", "expected the level map)"}},
+        {{"--monkey", "100000", "--max-seconds", "2", "--start", "SelectionScene"},
+         {"seed 1, ", " events: stopped during the random events in SelectionScene (running SelectionScene, level 1, "
+                      "expected the level map): the run's time was up"}},
+        {{"--monkey", "100000", "--max-seconds", "2", "--start", "ShopScene", "--level", "9"},
+         {" events: stopped during the random events in ShopScene (running ShopScene, level 9, expected level 7)"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--headless"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto run = runProgramBinary(QUILLMERE_TEST_PROGRAM, args);
+        EXPECT_EQ(run.status, 1) << run.errors;
+        for (const auto& text : c.says)
+            EXPECT_NE(run.errors.find(text), std::string::npos) << run.errors;
+    }
 }
 
 } // namespace

@@ -18,16 +18,19 @@ namespace {
 constexpr float kYesX = 480 - 115;
 constexpr float kYesY = 320 - 80;
 
-// A session with the host drawn over the game, as the page (and the window) has it.
+// A session with the host drawn over the game, as the page has it (yes in the exit dialog goes
+// back to the title screen) or as the window has it (yes ends the run).
+enum class Leaving { ToTheTitle, EndsTheRun };
 std::unique_ptr<GameSession> shownSession(const ProgramOptions& options, engine::ImageCodec& codec, std::ostream& trace,
-                                          bool adverts) {
+                                          bool adverts, Leaving leaving = Leaving::ToTheTitle) {
     registerGameScenes(SceneRegistry::instance());
     resetProgress();
     SessionServices services;
     services.images = &codec;
     services.shown = true;
     services.host.adverts = adverts;
-    services.host.leave = [] { showTitleScreen(0.5); };
+    if (leaving == Leaving::ToTheTitle)
+        services.host.leave = [] { showTitleScreen(0.5); };
     // The store pages the grown-ups' gate lets through are taken as opened: a test must not
     // start a browser.
     services.host.opener = [](const std::string&, std::string&) { return true; };
@@ -147,6 +150,28 @@ TEST(ShownHostMonkey, TheFinisherClosesTheHostsWindowsAndEndsTheLevel) {
             bool opened = false;
             EXPECT_TRUE(monkeyFinishes(scene, seed, 2000, opened)) << scene << " seed " << seed;
         }
+    }
+}
+
+// In a window, yes in "Leave the game?" ends the run: the careless child, who opens the dialog
+// with the back key now and then, answers it no (with the back key again) and plays on to the
+// finish. From the level map, these seeds used to tap yes within 3000 events.
+TEST(ShownHostMonkey, InAWindowTheMonkeyNeverLeavesTheGame) {
+    for (int seed : {1, 2, 4, 6}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        platform::SdlImageCodec codec;
+        ProgramOptions options;
+        options.monkey = 3000;
+        options.seed = seed;
+        std::ostringstream trace;
+        auto session = shownSession(options, codec, trace, true, Leaving::EndsTheRun);
+        ASSERT_TRUE(session->launch(SceneRegistry::instance().find("SelectionScene"), {}));
+        for (int frames = 0; session->step() && !session->quitRequested() && frames < 60 * 60 * 30; ++frames) {
+        }
+        EXPECT_NE(trace.str().find("\"method\":\"showExitDialogue\",\"sig\""), std::string::npos)
+            << "the seed no longer opens the exit dialog: pick another";
+        EXPECT_FALSE(session->quitRequested());
+        EXPECT_EQ(session->finish(), 0);
     }
 }
 
