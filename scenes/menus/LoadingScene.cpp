@@ -3,11 +3,13 @@
 #include "MainScene.h"
 #include "SelectionScene.h"
 #include "actions/Action.h"
+#include "assets/Texture.h"
 #include "common/HostBridge.h"
 #include "common/Levels.h"
 #include "common/Stage.h"
 #include "director/Director.h"
 
+#include <algorithm>
 #include <string>
 
 int LoadingScene::sceneNum = 1;
@@ -25,8 +27,8 @@ constexpr double kLeaveSeconds = 1;
 // their numbers in the level table.
 constexpr int kToLevelMap = 1;
 
-// One of six backgrounds and one of six bar colours, each drawn at random; the bar grows from
-// its left end.
+// One of six backgrounds and one of six bar colours, each drawn at random; the bar's fill is
+// uncovered from its left end.
 constexpr int kChoices = 6;
 // clang-format off
 const Row<L> kBackgrounds[kChoices] = {
@@ -44,12 +46,12 @@ const Row<L> kTitleAndFrame[] = {
 };
 
 const Row<L> kBars[kChoices] = {
-    {&L::barFill, picture("loading scene/bar/1.png"), nullptr, 0, {274.14133f, 131.3103f}, kLeftMiddle, {.scaleX = 0}, still()},
-    {&L::barFill, picture("loading scene/bar/2.png"), nullptr, 0, {274.14133f, 131.3103f}, kLeftMiddle, {.scaleX = 0}, still()},
-    {&L::barFill, picture("loading scene/bar/3.png"), nullptr, 0, {274.14133f, 131.3103f}, kLeftMiddle, {.scaleX = 0}, still()},
-    {&L::barFill, picture("loading scene/bar/4.png"), nullptr, 0, {274.14133f, 131.3103f}, kLeftMiddle, {.scaleX = 0}, still()},
-    {&L::barFill, picture("loading scene/bar/5.png"), nullptr, 0, {274.14133f, 131.3103f}, kLeftMiddle, {.scaleX = 0}, still()},
-    {&L::barFill, picture("loading scene/bar/6.png"), nullptr, 0, {274.14133f, 131.3103f}, kLeftMiddle, {.scaleX = 0}, still()},
+    {&L::barFill, picture("loading scene/bar/1.png"), nullptr, 0, {274.14133f, 131.3103f}, kLeftMiddle, kShown, still()},
+    {&L::barFill, picture("loading scene/bar/2.png"), nullptr, 0, {274.14133f, 131.3103f}, kLeftMiddle, kShown, still()},
+    {&L::barFill, picture("loading scene/bar/3.png"), nullptr, 0, {274.14133f, 131.3103f}, kLeftMiddle, kShown, still()},
+    {&L::barFill, picture("loading scene/bar/4.png"), nullptr, 0, {274.14133f, 131.3103f}, kLeftMiddle, kShown, still()},
+    {&L::barFill, picture("loading scene/bar/5.png"), nullptr, 0, {274.14133f, 131.3103f}, kLeftMiddle, kShown, still()},
+    {&L::barFill, picture("loading scene/bar/6.png"), nullptr, 0, {274.14133f, 131.3103f}, kLeftMiddle, kShown, still()},
 };
 // clang-format on
 
@@ -78,6 +80,7 @@ bool LoadingScene::init() {
     buildRow(*this, *this, kBars[bar - 1]);
 
     progress = 0;
+    showProgress();
     stepTime = 0.01f;
     totalTime = 12;
     currentTime = totalTime;
@@ -89,7 +92,7 @@ bool LoadingScene::init() {
 void LoadingScene::changeTime(float) {
     bool goOn = false;
     if (!(currentTime < 0)) {
-        barFill->setScaleX(progress);
+        showProgress();
         progress += (1 / totalTime) * stepTime;
         currentTime -= stepTime;
         showAdmobInterstitial();
@@ -109,6 +112,20 @@ void LoadingScene::changeTime(float) {
 }
 
 void LoadingScene::showAdmobInterstitial() { HostBridge::call("showAdmobInterstitial"); }
+
+void LoadingScene::showProgress() {
+    const auto& picture = barFill->getTexture();
+    if (!picture)
+        return;
+    const float length = static_cast<float>(picture->width()) * std::clamp(progress, 0.0f, 1.0f);
+    barFill->setTextureRect({0, 0, length, static_cast<float>(picture->height())});
+}
+
+float LoadingScene::shownProgress() const {
+    const auto& picture = barFill->getTexture();
+    return picture && picture->width() > 0 ? barFill->getTextureRect().size.width / static_cast<float>(picture->width())
+                                           : 0;
+}
 
 void LoadingScene::goToNextScene() {
     handOver(

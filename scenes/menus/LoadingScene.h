@@ -21,6 +21,11 @@ public:
     void changeTime(float elapsed);
     void goToNextScene();
     void showAdmobInterstitial();
+    // Shows the bar's fill up to progress (0 to 1) of its length: the fill's picture cut from its
+    // left end rather than squeezed, so its stripes, dots or stars keep their shape.
+    void showProgress();
+    // How much of the fill's length shows, 0 to 1.
+    float shownProgress() const;
 
     bool onTouchBegan(const engine::Touch& touch) override;
     void onKeyReleased(int keyCode) override;

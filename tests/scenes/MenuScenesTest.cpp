@@ -7,6 +7,8 @@
 #include "scenes/menus/MainScene.h"
 #include "scenes/menus/SelectionScene.h"
 
+#include "assets/Texture.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -162,7 +164,6 @@ TEST(LoadingScreen, GoesOnWhenTheAdvertClosesOrTheCountdownRunsOut) {
         game.start("LoadingScene");
         auto* loading = dynamic_cast<LoadingScene*>(game.layer());
         ASSERT_NE(loading, nullptr);
-        auto bar = loading->barFill;
         int leftAt = -1;
         for (int f = 1; f <= 800 && leftAt < 0; ++f) {
             game.frames(1);
@@ -171,7 +172,7 @@ TEST(LoadingScreen, GoesOnWhenTheAdvertClosesOrTheCountdownRunsOut) {
         }
         EXPECT_GE(leftAt, c.notBeforeFrame) << c.what;
         EXPECT_LE(leftAt, c.goesOnByFrame) << c.what;
-        EXPECT_EQ(bar->getScaleX() > 0.99f, c.barFull) << c.what << ": bar at " << bar->getScaleX();
+        EXPECT_EQ(loading->shownProgress() > 0.99f, c.barFull) << c.what << ": bar at " << loading->shownProgress();
         EXPECT_GE(game.host().callCount("showAdmobInterstitial"), 1u);
         EXPECT_EQ(game.host().callCount("requestNewInterstitial"), 1u);
         game.seconds(1.1);
@@ -179,16 +180,46 @@ TEST(LoadingScreen, GoesOnWhenTheAdvertClosesOrTheCountdownRunsOut) {
     }
 }
 
+// The fill is uncovered from the bar's left end, never squeezed: at each moment it shows the
+// part of its picture the countdown has reached, at the picture's own size, so its pattern
+// keeps its shape.
+TEST(LoadingScreen, TheBarsFillIsUncoveredFromItsLeftEndNotSqueezed) {
+    GameHarness game;
+    game.start("LoadingScene");
+    auto* loading = dynamic_cast<LoadingScene*>(game.layer());
+    ASSERT_NE(loading, nullptr);
+    const auto& picture = loading->barFill->getTexture();
+    ASSERT_NE(picture, nullptr);
+    const float length = static_cast<float>(picture->width());
+    float before = -1;
+    double at = 0;
+    for (const double wait : {0.0, 3.0, 3.0, 3.0, 2.9}) {
+        game.seconds(wait);
+        at += wait;
+        SCOPED_TRACE(at);
+        const engine::Rect shown = loading->barFill->getTextureRect();
+        EXPECT_FLOAT_EQ(loading->barFill->getScaleX(), 1);
+        EXPECT_FLOAT_EQ(loading->barFill->getScaleY(), 1);
+        EXPECT_FLOAT_EQ(shown.origin.x, 0) << "cut from its left end";
+        EXPECT_FLOAT_EQ(shown.size.height, static_cast<float>(picture->height()));
+        EXPECT_NEAR(shown.size.width, length * std::clamp(loading->progress, 0.0f, 1.0f), length / 1000 + 1);
+        EXPECT_FLOAT_EQ(loading->barFill->getBoundingBox().minX(), 274.14133f) << "its left end stays put";
+        EXPECT_GT(shown.size.width, before);
+        before = shown.size.width;
+    }
+    EXPECT_GT(before, length * 0.9f) << "nearly full at the end of the countdown";
+}
+
 TEST(LoadingScreen, TouchesBeforeItDecidesDoNothing) {
     GameHarness game;
     game.start("LoadingScene");
     game.seconds(2);
     auto* loading = dynamic_cast<LoadingScene*>(game.layer());
-    const float before = loading->barFill->getScaleX();
+    const float before = loading->shownProgress();
     game.tap(480, 320);
     game.frames(10);
     EXPECT_FALSE(loading->readyToLeave);
-    EXPECT_GT(loading->barFill->getScaleX(), before) << "the bar keeps filling";
+    EXPECT_GT(loading->shownProgress(), before) << "the bar keeps filling";
     EXPECT_EQ(game.events("replace").size(), 1u);
 }
 
