@@ -41,6 +41,9 @@ constexpr int kDirtZ = 1;
 constexpr int kCobwebZ = 1;
 
 constexpr std::uint8_t kFaint = 110;
+// A furnishing's own picture is clear at its place until it is put there; its ghost shows.
+constexpr std::uint8_t kClearUntilPlaced = 0;
+constexpr int kGhostZ = -1;
 constexpr std::uint8_t kOpaque = 255;
 constexpr std::uint8_t kScrubStep = 5;
 constexpr float kSlide = 100;
@@ -76,15 +79,27 @@ const Row<R> kTray[kPieceCount] = {
 // Where each piece belongs, faint until it is there; shown when the room is clean. The tools
 // have no place of their own: their outlines stay behind the background.
 const Row<R> kOutlines[kPieceCount] = {
-    {&R::pieceOutlines, picture("FarmhouseRoomSettingScene/RoomThings/1.png"), nullptr, kOutlineZ, {656.33813f, 224}, kCentre, {.hidden = true, .opacity = kFaint, .tag = 1}, still()},
-    {&R::pieceOutlines, picture("FarmhouseRoomSettingScene/RoomThings/2.png"), nullptr, kOutlineZ, {620.8451f, 136}, kCentre, {.hidden = true, .opacity = kFaint, .tag = 2}, still()},
-    {&R::pieceOutlines, picture("FarmhouseRoomSettingScene/RoomThings/3.png"), nullptr, kOutlineZ, {585.3522f, 272.99997f}, kCentre, {.hidden = true, .opacity = kFaint, .tag = 3}, still()},
+    {&R::pieceOutlines, picture("FarmhouseRoomSettingScene/RoomThings/1.png"), nullptr, kOutlineZ, {656.33813f, 224}, kCentre, {.hidden = true, .opacity = kClearUntilPlaced, .tag = 1}, still()},
+    {&R::pieceOutlines, picture("FarmhouseRoomSettingScene/RoomThings/2.png"), nullptr, kOutlineZ, {620.8451f, 136}, kCentre, {.hidden = true, .opacity = kClearUntilPlaced, .tag = 2}, still()},
+    {&R::pieceOutlines, picture("FarmhouseRoomSettingScene/RoomThings/3.png"), nullptr, kOutlineZ, {585.3522f, 272.99997f}, kCentre, {.hidden = true, .opacity = kClearUntilPlaced, .tag = 3}, still()},
     {&R::pieceOutlines, picture("FarmhouseRoomSettingScene/RoomThings/4.png"), nullptr, kToolOutlineZ, {558.30975f, 218}, kCentre, {.hidden = true, .tag = 4}, still()},
-    {&R::pieceOutlines, picture("FarmhouseRoomSettingScene/RoomThings/5.png"), nullptr, kOutlineZ, {114.64789f, 289}, kCentre, {.hidden = true, .opacity = kFaint, .tag = 5}, still()},
-    {&R::pieceOutlines, picture("FarmhouseRoomSettingScene/RoomThings/6.png"), nullptr, kOutlineZ, {260, 465}, kCentre, {.hidden = true, .opacity = kFaint, .tag = 6}, still()},
+    {&R::pieceOutlines, picture("FarmhouseRoomSettingScene/RoomThings/5.png"), nullptr, kOutlineZ, {114.64789f, 289}, kCentre, {.hidden = true, .opacity = kClearUntilPlaced, .tag = 5}, still()},
+    {&R::pieceOutlines, picture("FarmhouseRoomSettingScene/RoomThings/6.png"), nullptr, kOutlineZ, {260, 465}, kCentre, {.hidden = true, .opacity = kClearUntilPlaced, .tag = 6}, still()},
     {&R::pieceOutlines, picture("FarmhouseRoomSettingScene/RoomThings/7.png"), nullptr, kToolOutlineZ, {96.90137f, 65.00003f}, kCentre, {.hidden = true, .tag = 7}, still()},
-    {&R::pieceOutlines, picture("FarmhouseRoomSettingScene/RoomThings/8.png"), nullptr, kOutlineZ, {47.88733f, 472.99997f}, kCentre, {.hidden = true, .opacity = kFaint, .tag = 8}, still()},
-    {&R::pieceOutlines, picture("FarmhouseRoomSettingScene/RoomThings/9.png"), nullptr, kOutlineZ, {284.50696f, 271.00003f}, kCentre, {.hidden = true, .opacity = kFaint, .tag = 9}, still()},
+    {&R::pieceOutlines, picture("FarmhouseRoomSettingScene/RoomThings/8.png"), nullptr, kOutlineZ, {47.88733f, 472.99997f}, kCentre, {.hidden = true, .opacity = kClearUntilPlaced, .tag = 8}, still()},
+    {&R::pieceOutlines, picture("FarmhouseRoomSettingScene/RoomThings/9.png"), nullptr, kOutlineZ, {284.50696f, 271.00003f}, kCentre, {.hidden = true, .opacity = kClearUntilPlaced, .tag = 9}, still()},
+};
+
+// Each furnishing's place shows as a pale ghost of its shape, drawn behind its picture, which
+// is clear until the piece is put there and then hides the ghost.
+const Row<R> kGhosts[] = {
+    {nullptr, picture("FarmhouseRoomSettingScene/RoomThings/outline/1.png"), item(&R::pieceOutlines, 1), kGhostZ, {140, 80}, kCentre, kShown, still()},
+    {nullptr, picture("FarmhouseRoomSettingScene/RoomThings/outline/2.png"), item(&R::pieceOutlines, 2), kGhostZ, {120, 23}, kCentre, kShown, still()},
+    {nullptr, picture("FarmhouseRoomSettingScene/RoomThings/outline/3.png"), item(&R::pieceOutlines, 3), kGhostZ, {45, 23}, kCentre, kShown, still()},
+    {nullptr, picture("FarmhouseRoomSettingScene/RoomThings/outline/5.png"), item(&R::pieceOutlines, 5), kGhostZ, {50, 118}, kCentre, kShown, still()},
+    {nullptr, picture("FarmhouseRoomSettingScene/RoomThings/outline/6.png"), item(&R::pieceOutlines, 6), kGhostZ, {70, 55}, kCentre, kShown, still()},
+    {nullptr, picture("FarmhouseRoomSettingScene/RoomThings/outline/8.png"), item(&R::pieceOutlines, 8), kGhostZ, {45, 45}, kCentre, kShown, still()},
+    {nullptr, picture("FarmhouseRoomSettingScene/RoomThings/outline/9.png"), item(&R::pieceOutlines, 9), kGhostZ, {120, 100}, kCentre, kShown, still()},
 };
 
 // The fire in the fireplace outline: a steady low fire and a flare fading over it.
@@ -109,9 +124,9 @@ const Row<R> kPieces[kPieceCount] = {
 
 const Row<R> kDirt[] = {
     {&R::floorDirt, picture("FarmhouseRoomSettingScene/floor-dirt.png"), nullptr, kDirtZ, {494.08453f, 90}, kCentre, kShown, still()},
-    {&R::cobwebs, picture("FarmhouseRoomSettingScene/web.png"), nullptr, kCobwebZ, {42.816895f, 623}, kCentre, {.tag = 1}, still()},
-    {&R::cobwebs, picture("FarmhouseRoomSettingScene/web.png"), nullptr, kCobwebZ, {221.97186f, 618}, kCentre, {.tag = 2}, still()},
-    {&R::cobwebs, picture("FarmhouseRoomSettingScene/web.png"), nullptr, kCobwebZ, {32.675903f, 285}, kCentre, {.tag = 3}, still()},
+    {&R::cobwebs, picture("FarmhouseRoomSettingScene/web.png"), nullptr, kCobwebZ, {42.816895f, 558}, kCentre, {.tag = 1}, still()},
+    {&R::cobwebs, picture("FarmhouseRoomSettingScene/web.png"), nullptr, kCobwebZ, {221.97186f, 558}, kCentre, {.tag = 2}, still()},
+    {&R::cobwebs, picture("FarmhouseRoomSettingScene/web.png"), nullptr, kCobwebZ, {430, 558}, kCentre, {.tag = 3}, still()},
 };
 // clang-format on
 
@@ -154,6 +169,7 @@ bool RoomSettingScene::init() {
     build(*this, *this, kRoom);
     build(*this, *this, kTray);
     build(*this, *this, kOutlines);
+    build(*this, *this, kGhosts);
     build(*this, *this, kFire);
     build(*this, *this, kPieces);
     build(*this, *this, kDirt);

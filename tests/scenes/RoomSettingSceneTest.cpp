@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,7 +42,7 @@ const Piece kPieces[9] = {
 
 // Duster positions that touch the three cobwebs one at a time, and mop positions over the
 // floor dirt and clear of it.
-const Vec2 kOverWeb[3] = {{100, 560}, {222, 560}, {60, 285}};
+const Vec2 kOverWeb[3] = {{100, 560}, {222, 560}, {430, 560}};
 const Vec2 kMopOnDirt[2] = {{400, 200}, {420, 200}};
 const Vec2 kMopOffDirt{496, 300};
 
@@ -308,8 +310,19 @@ TEST_F(RoomSettingSceneTest, TheOutlinesShowWhenTheFingerLiftsAfterTheSecondTool
         for (const auto& place : room->pieceOutlines) {
             const int n = place->getTag();
             EXPECT_TRUE(place->isVisible()) << n;
-            EXPECT_EQ(place->getOpacity(), n == 4 || n == 7 ? 255 : 110) << n;
-            EXPECT_EQ(place->getLocalZOrder(), n == 4 || n == 7 ? -1 : 2) << n;
+            const bool tool = n == 4 || n == 7;
+            EXPECT_EQ(place->getOpacity(), tool ? 255 : 0) << n << ": a furnishing's place shows its ghost, not it";
+            EXPECT_EQ(place->getLocalZOrder(), tool ? -1 : 2) << n;
+            if (!tool) {
+                const std::string ghost = "FarmhouseRoomSettingScene/RoomThings/outline/" + std::to_string(n) + ".png";
+                const auto children = place->sortedChildren();
+                const auto found = std::find_if(children.begin(), children.end(),
+                                                [&](engine::Node* c) { return c->assetName() == ghost; });
+                ASSERT_NE(found, children.end()) << n;
+                EXPECT_TRUE((*found)->isVisible()) << n;
+                EXPECT_EQ((*found)->getOpacity(), 255) << n;
+                EXPECT_LT((*found)->getLocalZOrder(), 0) << n << ": behind its piece, which hides it once there";
+            }
         }
     }
 }
@@ -396,6 +409,45 @@ TEST_F(RoomSettingSceneTest, TheReleaseAfterTheLastTaskOpensLevelFive) {
     EXPECT_EQ(music[0]["op"], "stop");
     game.seconds(2.1);
     EXPECT_EQ(game.runningClass(), "SelectionScene");
+}
+
+} // namespace
+
+namespace {
+
+// A furnishing put in its place hides the ghost that marked the place: the ghost lies inside
+// the piece's shape, so the room looks the same with or without it behind the placed piece.
+TEST(RoomSettingScene, APlacedFurnishingHidesItsGhost) {
+    GameHarness game({.drawing = true});
+    game.start("RoomSettingScene");
+    auto* room = dynamic_cast<RoomSettingScene*>(game.layer());
+    ASSERT_NE(room, nullptr);
+    for (const int n : {1, 2, 3, 5, 6, 8, 9}) {
+        SCOPED_TRACE(n);
+        engine::Sprite& place = *room->pieceOutlines[static_cast<std::size_t>(n - 1)];
+        place.setVisible(true);
+        place.setOpacity(255); // as when the piece has been put there
+        engine::Node* ghost = nullptr;
+        for (engine::Node* child : place.sortedChildren())
+            if (child->assetName().find("/outline/") != std::string::npos)
+                ghost = child;
+        ASSERT_NE(ghost, nullptr);
+        const engine::Rect box = place.getBoundingBox();
+        std::vector<Vec2> points;
+        constexpr int kSteps = 24;
+        for (int j = 0; j < kSteps; ++j)
+            for (int i = 0; i < kSteps; ++i)
+                points.push_back({box.minX() + box.size.width * (static_cast<float>(i) + 0.5f) / kSteps,
+                                  box.minY() + box.size.height * (static_cast<float>(j) + 0.5f) / kSteps});
+        const auto withGhost = game.pixelsAt(points);
+        ghost->setVisible(false);
+        const auto withoutGhost = game.pixelsAt(points);
+        int showing = 0;
+        for (std::size_t k = 0; k < points.size(); ++k)
+            showing += withGhost[k] != withoutGhost[k];
+        EXPECT_EQ(showing, 0) << "points where the ghost shows past the placed piece";
+        place.setVisible(false);
+    }
 }
 
 } // namespace
