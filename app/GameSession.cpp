@@ -118,7 +118,8 @@ bool GameSession::launch(const SceneRegistry::Factory& firstScene, std::vector<e
 
 void GameSession::startFromKeptProgress() {
     if (options_.newPlayer) {
-        keepProgress(1);
+        if (std::string error; !keptProgress_->startOver(error))
+            std::cerr << "quillmere: the progress is not forgotten: " << error << "\n";
         setOpenLevel(1);
         return;
     }

@@ -21,6 +21,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -168,8 +169,17 @@ int runProgram(int argc, char** argv, const std::function<void(SceneRegistry&)>&
     const ProgramOptions& options = *parsed;
     const desktop::UserFolders folders = desktop::UserFolders::fromProcess();
     if (options.help) {
-        const auto shown = [](const std::optional<fs::path>& folder, const char* file) {
-            return folder ? (*folder / file).string() : std::string("(nowhere: $HOME is not set)");
+        // Under the home folder a place is written from ~, as the manual page has it too.
+        const char* home = std::getenv("HOME");
+        std::string homeFolder = home && *home == '/' ? fs::path(home).lexically_normal().string() : "";
+        if (!homeFolder.empty() && homeFolder.back() != '/')
+            homeFolder += '/';
+        const auto shown = [&homeFolder](const std::optional<fs::path>& folder, const char* file) {
+            if (!folder)
+                return std::string("(nowhere: $HOME is not set)");
+            const std::string place = (*folder / file).string();
+            return !homeFolder.empty() && place.rfind(homeFolder, 0) == 0 ? "~/" + place.substr(homeFolder.size())
+                                                                          : place;
         };
         std::cout << programHelp(shown(folders.config(), desktop::WindowSettingsFile::kFileName),
                                  shown(folders.data(), desktop::KeptProgress::kFileName));

@@ -27,7 +27,8 @@ struct ProgramOptions {
     std::optional<double> maxSeconds;
     std::string start;
     std::optional<int> level;
-    bool ads = true;
+    // The advert stand-ins (to check the advert path); a player sees none.
+    bool ads = false;
     // Random events, then the running level played to its end (a robustness check).
     std::optional<long long> monkey;
     // Forget the kept progress: the next child starts at level 1.

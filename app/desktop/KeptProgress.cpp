@@ -32,8 +32,18 @@ bool KeptProgress::keep(int level, std::string& error) const {
         error = "level " + std::to_string(level) + " is not one to keep";
         return false;
     }
-    return kept_->write(format(level), error);
+    return kept_->update(
+        [level](const std::optional<std::string>& now) -> std::optional<std::string> {
+            std::string unusable;
+            const std::optional<int> kept = now ? parse(*now, unusable) : std::nullopt;
+            if (kept && *kept >= level)
+                return std::nullopt;
+            return format(level);
+        },
+        error);
 }
+
+bool KeptProgress::startOver(std::string& error) const { return kept_->write(format(1), error); }
 
 std::optional<int> KeptProgress::parse(const std::string& text, std::string& error) {
     const auto values = parseKeyValues(text, error);

@@ -1,10 +1,14 @@
 #include "SavedFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
@@ -67,6 +71,44 @@ bool makeFolder(const fs::path& folder, std::string& error) {
     return true;
 }
 
+constexpr const char* kFreshEnd = ".new";
+
+// The name of a new file for path: beside it, and this writer's own (its process and a count).
+fs::path freshName(const fs::path& path) {
+    static std::atomic<unsigned long> written{0};
+    return path.string() + "." + std::to_string(::getpid()) + "-" + std::to_string(written++) + kFreshEnd;
+}
+
+// The writer of a new file beside file, from its name: its process, or 0 when the name says
+// none (an older program's ".new"); nothing when the name is not one of a new file.
+std::optional<long> freshFileWriter(const std::string& name, const std::string& file) {
+    if (name == file + kFreshEnd)
+        return 0;
+    const std::size_t start = file.size() + 1;
+    const std::size_t endLength = std::strlen(kFreshEnd);
+    if (name.size() <= start + endLength || name.compare(0, start, file + ".") != 0 ||
+        name.compare(name.size() - endLength, endLength, kFreshEnd) != 0)
+        return std::nullopt;
+    const std::string middle = name.substr(start, name.size() - start - endLength);
+    char* end = nullptr;
+    const long pid = std::strtol(middle.c_str(), &end, 10);
+    if (pid <= 0 || *end != '-')
+        return std::nullopt;
+    return pid;
+}
+
+// New files beside path that writers gone since left behind (a crash before the rename).
+void removeLeftovers(const fs::path& path) {
+    const std::string file = path.filename().string();
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(path.parent_path(), ec)) {
+        const std::optional<long> writer = freshFileWriter(entry.path().filename().string(), file);
+        const bool writing = writer && *writer > 0 && (::kill(static_cast<pid_t>(*writer), 0) == 0 || errno == EPERM);
+        if (writer && !writing)
+            fs::remove(entry.path(), ec);
+    }
+}
+
 } // namespace
 
 SavedFile::Read SavedFile::read(std::string& text, std::string& error) const {
@@ -111,8 +153,9 @@ bool SavedFile::write(const std::string& text, std::string& error) const {
     const fs::path folder = path_.parent_path();
     if (!makeFolder(folder, error))
         return false;
-    // A crash before the rename leaves only this new file behind; the next write replaces it.
-    const fs::path fresh = path_.string() + ".new";
+    removeLeftovers(path_);
+    // A crash before the rename leaves only this new file behind; a later write removes it.
+    const fs::path fresh = freshName(path_);
     // Made anew, so that nothing of a leftover (its owner, its mode, a link) carries over.
     ::unlink(fresh.c_str());
     FileDescriptor fd(::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
@@ -135,6 +178,25 @@ bool SavedFile::write(const std::string& text, std::string& error) const {
     if (dir.get() >= 0)
         ::fsync(dir.get());
     return true;
+}
+
+bool SavedFile::update(const Change& change, std::string& error) const {
+    const fs::path folder = path_.parent_path();
+    if (!makeFolder(folder, error))
+        return false;
+    const FileDescriptor lock(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (lock.get() < 0) {
+        error = "cannot open the folder " + folder.string() + ": " + reason();
+        return false;
+    }
+    while (::flock(lock.get(), LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            error = "cannot lock the folder " + folder.string() + ": " + reason();
+            return false;
+        }
+    }
+    // Closing the folder lets the lock go.
+    return KeptText::update(change, error);
 }
 
 std::optional<std::map<std::string, std::string>> parseKeyValues(const std::string& text, std::string& error) {

@@ -25,9 +25,14 @@ public:
     // The whole content; Failed with the reason for a folder, a device, an unreadable file or
     // one longer than kMostBytes.
     Read read(std::string& text, std::string& error) const override;
-    // Writes a new file beside it, flushes it to the disk, renames it over the old one and
-    // flushes the folder; the folder is made (private to the user) when missing.
+    // Writes a new file beside it (a name of this writer's own, so that two programs writing at
+    // once never share one), flushes it to the disk, renames it over the old one and flushes the
+    // folder; the folder is made (private to the user) when missing. New files that writers
+    // gone since left behind are removed.
     bool write(const std::string& text, std::string& error) const override;
+    // Holds a lock on the folder from the read to the write, so that programs updating the
+    // file at once take their turns.
+    bool update(const Change& change, std::string& error) const override;
     std::string where() const override { return path_.string(); }
 
 private:

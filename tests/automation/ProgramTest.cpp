@@ -72,6 +72,7 @@ TEST(Program, BadArgumentsExitWithTwo) {
         {"--seed", "many"},      {"--level"},
         {"--frobnicate"},        {"--start", "NoSuchScene"},
         {"--max-seconds", "-3"}, {"--autoplay", "--script", "x.script"},
+        {"--level", "99"},       {"--level=-5"},
     };
     for (const auto& args : cases) {
         const auto run = runProgramBinary(kProgram, headless(args));

@@ -2,6 +2,8 @@
 // runs, read at launch as if given by --level. Checked runs (headless, scripted) never touch it.
 #include "ProgramOnADisplay.h"
 
+#include "app/desktop/KeptProgress.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -37,6 +39,16 @@ TEST_F(KeptProgressRun, TheHighestOpenLevelIsKeptAndReadAtTheNextLaunch) {
     EXPECT_NE(contentOf(progressFile()).find("\nlevel 6\n"), std::string::npos);
     EXPECT_EQ(endLevel({"--start", "FrameTestSceneB", "--new-player"}), 1) << "the next child starts over";
     EXPECT_EQ(endLevel({"--start", "FrameTestSceneB"}), 1) << "and goes on from there";
+}
+
+// Replaying an earlier level lowers the open level of the running game only: the kept one is
+// the highest ever reached, so the next start opens the level map that far again.
+TEST_F(KeptProgressRun, AReplayNeverLowersTheKeptLevel) {
+    keep("level 8\n");
+    EXPECT_EQ(endLevel({"--start", "LevelWriterTestScene"}, 0.8), 6) << "the running game's level is lowered";
+    std::string unused;
+    EXPECT_EQ(desktop::KeptProgress::parse(contentOf(progressFile()), unused), 8);
+    EXPECT_EQ(endLevel({"--start", "FrameTestSceneB"}), 8) << "the next start opens the map that far";
 }
 
 // Headless and scripted runs neither read nor write it, so that their traces stay the same.

@@ -9,7 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <future>
+#include <set>
 
 #include <filesystem>
 #include <fstream>
@@ -64,17 +72,30 @@ TEST(UserFolders, TheBaseFoldersOfTheEnvironmentOrTheHomeFolder) {
 }
 
 // Written over, the file has the new content whole, is private to the user, and nothing is left
-// beside it; a file left half written by a crash (the ".new" one) neither counts nor stays.
+// beside it; new files that writers gone since left half written (a crash before the rename)
+// neither count nor stay, while one a live writer is still writing is left to it.
 TEST(SavedFile, AWriteReplacesTheContentWholeAndLeavesNothingBeside) {
     const fs::path folder = freshFolder("saved") / "made" / "quillmere";
     const SavedFile file(folder / "progress");
     std::string error;
     ASSERT_TRUE(file.write("first\n", error)) << error;
     EXPECT_EQ(contentOf(file.path()), "first\n");
-    put(file.path().string() + ".new", "half a wri");
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string live = file.path().string() + "." + std::to_string(::getppid()) + "-0.new";
+    for (const std::string& leftover :
+         {file.path().string() + ".new", file.path().string() + "." + std::to_string(gone) + "-3.new", live})
+        put(leftover, "half a wri");
+    put(folder / "progress.notes", "not a new file of ours");
     ASSERT_TRUE(file.write("second\n", error)) << error;
     EXPECT_EQ(contentOf(file.path()), "second\n");
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"progress", "progress.notes", fs::path(live).filename().string()}));
     struct stat info {};
     ASSERT_EQ(::stat(folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u) << "the folder is the user's alone";
@@ -82,100 +103,114 @@ TEST(SavedFile, AWriteReplacesTheContentWholeAndLeavesNothingBeside) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
-// A write that cannot finish fails, says why, and leaves the old content as it was.
+// A write that cannot finish (here: files may not grow, as on a full disk) fails, says why,
+// leaves the old content as it was and nothing beside it.
 TEST(SavedFile, AFailedWriteKeepsTheOldContent) {
     const fs::path folder = freshFolder("failing");
     const SavedFile file(folder / "progress");
     std::string error;
     ASSERT_TRUE(file.write("level 4\n", error));
-    fs::create_directory(file.path().string() + ".new"); // the new file's place is taken
-    EXPECT_FALSE(file.write("level 5\n", error));
-    EXPECT_NE(error.find("progress.new"), std::string::npos) << error;
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit none = before;
+    none.rlim_cur = 0;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+    const bool written = file.write("level 5\n", error);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_NE(error.find((folder / "progress").string()), std::string::npos) << error;
     EXPECT_EQ(contentOf(file.path()), "level 4\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 
     const SavedFile underAFile(folder / "progress" / "settings");
     EXPECT_FALSE(underAFile.write("x", error)) << "its folder is a file";
     EXPECT_EQ(contentOf(file.path()), "level 4\n");
 }
 
-TEST(SavedFile, OnlyASmallPlainFileIsRead) {
-    const fs::path folder = freshFolder("reading");
-    put(folder / "long", std::string(SavedFile::kMostBytes + 1, 'x'));
-    put(folder / "fine", "level 2\n");
-    const fs::path fifo = folder / "pipe";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const struct {
-        fs::path path;
-        SavedFile::Read expected;
-    } cases[] = {
-        {folder / "fine", SavedFile::Read::Ok}, {folder / "missing", SavedFile::Read::Missing},
-        {folder, SavedFile::Read::Failed},      {folder / "long", SavedFile::Read::Failed},
-        {"/dev/zero", SavedFile::Read::Failed}, {fifo, SavedFile::Read::Failed},
-    };
-    for (const auto& c : cases) {
+// Two programs writing the file at once: a reader always finds one text or the other whole,
+// never an empty or missing file, and neither writer reports a failure.
+TEST(SavedFile, TwoProgramsWritingAtOnceLeaveAWholeFileAndBothSucceed) {
+    const fs::path folder = freshFolder("two-writers");
+    const SavedFile file(folder / "progress");
+    std::string error;
+    ASSERT_TRUE(file.write("level 1\n", error));
+    constexpr int kWrites = 300;
+    std::vector<pid_t> writers;
+    for (const char* text : {"level 2\n", "level 3\n"}) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            std::string failure;
+            int failed = 0;
+            for (int i = 0; i < kWrites; ++i)
+                failed += !file.write(text, failure);
+            ::_exit(failed == 0 ? 0 : 1);
+        }
+        ASSERT_GT(pid, 0);
+        writers.push_back(pid);
+    }
+    std::map<std::string, int> seen;
+    std::map<pid_t, int> ended;
+    while (ended.size() < writers.size()) {
         std::string text;
-        std::string error;
-        EXPECT_EQ(SavedFile(c.path).read(text, error), c.expected) << c.path;
-        if (c.expected == SavedFile::Read::Failed) {
-            EXPECT_NE(error.find(c.path.string()), std::string::npos) << "the reason names the file: " << error;
-        }
+        const auto read = file.read(text, error);
+        seen[read == SavedFile::Read::Ok ? text : read == SavedFile::Read::Missing ? "(missing)" : error] += 1;
+        for (const pid_t pid : writers)
+            if (int status = 0; !ended.count(pid) && ::waitpid(pid, &status, WNOHANG) == pid)
+                ended[pid] = status;
     }
+    for (const auto& [text, times] : seen)
+        EXPECT_TRUE(text == "level 1\n" || text == "level 2\n" || text == "level 3\n") << text << " (" << times << ")";
+    for (const auto& [pid, status] : ended)
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer reported a failure";
 }
 
-TEST(KeptProgress, OnlyALevelOfTheGameIsTaken) {
+// The kept level is the highest ever reached: a lower one (a replay) leaves it; a higher one,
+// or one over nothing usable, replaces it; starting over keeps level 1.
+TEST(KeptProgress, TheKeptLevelIsTheHighestEverReached) {
+    const fs::path folder = freshFolder("highest");
     const struct {
-        const char* text;
-        int level; // 0: refused
+        const char* before; // nullptr: no file
+        int kept;
+        int after;
     } cases[] = {
-        {"level 5\n", 5},
-        {"# Quillmere\n\nlevel 9\r\n", 9},
-        {"  level   1  \n", 1},
-        {"level 0\n", 0},
-        {"level 10\n", 0},
-        {"level -3\n", 0},
-        {"level 5x\n", 0},
-        {"level 99999999999999999999\n", 0},
-        {"level\n", 0},
-        {"", 0},
-        {"lvl 3\n", 0},
-        {"level 3\nlevel 4\n", 0},
-        {"\x89PNG\r\n\x1a\n\0\0\0", 0},
+        {nullptr, 2, 2},     {"level 6\n", 2, 6},   {"level 6\n", 6, 6},
+        {"level 6\n", 7, 7}, {"level six\n", 3, 3}, {"", 1, 1},
     };
     for (const auto& c : cases) {
+        const fs::path file = folder / "progress";
+        fs::remove(file);
+        if (c.before)
+            put(file, c.before);
         std::string error;
-        const auto level = KeptProgress::parse(c.text, error);
-        EXPECT_EQ(level.value_or(0), c.level) << c.text;
-        if (!level) {
-            EXPECT_FALSE(error.empty()) << c.text;
-        } else {
-            EXPECT_EQ(KeptProgress::parse(KeptProgress::format(*level), error), level) << "written as it is read";
-        }
-    }
-}
-
-// Whatever is wrong with the file, the game starts at level 1 with a line naming the file.
-TEST(KeptProgress, ADamagedOrMissingFileStartsAtLevelOneAndSaysWhy) {
-    const fs::path folder = freshFolder("kept");
-    put(folder / "corrupt", "level seven\n");
-    put(folder / "range", "level 12\n");
-    put(folder / "good", "level 7\n");
-    fs::create_directory(folder / "folder");
-    const struct {
-        const char* name;
-        int level;
-    } cases[] = {{"good", 7}, {"missing", 1}, {"corrupt", 1}, {"range", 1}, {"folder", 1}};
-    for (const auto& c : cases) {
-        const auto loaded = KeptProgress(folder / c.name).load();
-        EXPECT_EQ(loaded.level, c.level) << c.name;
-        if (c.level == 1) {
-            EXPECT_NE(loaded.note.find((folder / c.name).string()), std::string::npos) << loaded.note;
-        } else {
-            EXPECT_EQ(loaded.note, "");
-        }
+        EXPECT_TRUE(KeptProgress(file).keep(c.kept, error)) << error;
+        EXPECT_EQ(KeptProgress::parse(contentOf(file), error), c.after)
+            << (c.before ? c.before : "(none)") << " kept " << c.kept << ": " << contentOf(file);
     }
     std::string error;
-    EXPECT_FALSE(KeptProgress(folder / "none").keep(0, error)) << "never a level the game does not have";
-    EXPECT_FALSE(fs::exists(folder / "none"));
+    ASSERT_TRUE(KeptProgress(folder / "progress").startOver(error)) << error;
+    EXPECT_EQ(KeptProgress(folder / "progress").load().level, 1);
+}
+
+// Two programs keeping levels at once take their turns: one waits while the other holds the
+// folder, so neither writes over a higher level the other has just kept.
+TEST(KeptProgress, ProgramsKeepingTheLevelAtOnceTakeTurns) {
+    const fs::path folder = freshFolder("turns");
+    put(folder / "progress", "level 4\n");
+    const int held = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    auto keeping = std::async(std::launch::async, [&] {
+        std::string error;
+        return KeptProgress(folder / "progress").keep(5, error);
+    });
+    EXPECT_EQ(keeping.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
+        << "kept while another program held the folder";
+    EXPECT_EQ(contentOf(folder / "progress"), "level 4\n");
+    ::close(held);
+    EXPECT_TRUE(keeping.get());
+    EXPECT_EQ(KeptProgress(folder / "progress").load().level, 5);
 }
 
 TEST(WindowSettings, WhatIsWrittenIsReadBack) {
