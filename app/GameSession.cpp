@@ -85,6 +85,7 @@ void GameSession::openShownHost() {
     desktopHost_ = std::make_unique<host::DesktopHost>(setup.adverts && options_.ads && !options_.autoplay,
                                                        std::move(leave), setup.opener, setup.outcome);
     desktopHost_->setCannotOpenPicture(setup.cannotOpenPicture);
+    desktopHost_->seedGate(seedFor(options_));
 }
 
 bool GameSession::launch(const SceneRegistry::Factory& firstScene, std::vector<engine::ScriptCommand> commands) {

@@ -80,6 +80,11 @@ public:
     // The run's game time is used up (--max-seconds; a headless run without a script stops
     // after a default time).
     bool overTime() const;
+    // The sound was switched off or on: the shown host says so on the screen.
+    void showSoundState(bool muted) {
+        if (desktopHost_)
+            desktopHost_->showSoundState(muted);
+    }
     // The player chose to leave in the host's exit dialog.
     bool quitRequested() const { return quitRequested_; }
     // The careless child of a --monkey run; nothing otherwise.

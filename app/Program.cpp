@@ -145,6 +145,7 @@ void runWindow(GameSession& session, ProgramBackends& backends, desktop::KeptWin
     run.step = [&session] { return session.step(); };
     run.quitRequested = [&session] { return session.quitRequested(); };
     run.muted = kept && kept->settings().muted;
+    run.soundSwitched = [&session](bool muted) { session.showSoundState(muted); };
     const WindowLoop* running = nullptr;
     if (kept)
         run.settingsChanged = [&] { kept->save(window, running->muted()); };

@@ -15,8 +15,11 @@ constexpr double kMostCatchUpSeconds = 0.25;
 WindowLoop::WindowLoop(WindowPort& port, engine::Director& director, engine::AutomationTarget& app, Run run)
     : port_(port), director_(director), app_(app), run_(std::move(run)), step_(director.getAnimationInterval()),
       last_(port.now()), pending_(step_), muted_(run_.muted) {
-    if (muted_)
+    if (muted_) {
         port_.setMuted(true);
+        if (run_.soundSwitched)
+            run_.soundSwitched(true);
+    }
 }
 
 void WindowLoop::followWindowKeys(const platform::WindowEvents& events) {
@@ -25,6 +28,8 @@ void WindowLoop::followWindowKeys(const platform::WindowEvents& events) {
     if (events.toggleMute) {
         muted_ = !muted_;
         port_.setMuted(muted_);
+        if (run_.soundSwitched)
+            run_.soundSwitched(muted_);
     }
     if ((events.toggleFullscreen || events.toggleMute) && run_.settingsChanged)
         run_.settingsChanged();

@@ -51,6 +51,9 @@ public:
         // The game holds still meanwhile (a web page still fetching the pictures a new scene
         // opened): no step and no drawing, and no catching up on the time afterwards.
         std::function<bool()> holding;
+        // The sound is now off (muted) or on: the player pressed the sound key, or the run
+        // starts with it off. For the screen to say so.
+        std::function<void(bool muted)> soundSwitched;
     };
 
     static constexpr int kBackgroundWaitMilliseconds = 100;

@@ -14,9 +14,9 @@ namespace {
 
 constexpr int kBackKey = 6;
 constexpr const char* kAdvertTimer = "advert-load";
-constexpr const char* kGateTimer = "gate-hold";
 constexpr const char* kOpenerTimer = "opener-check";
-constexpr float kFillWidth = 298;
+// The sound's mark stands at the top of the screen, under where a banner would be.
+constexpr float kSoundMarkFromTop = 130;
 
 std::shared_ptr<engine::Button> button(const char* picture, engine::Vec2 at, std::function<void()> onRelease) {
     auto b = engine::Button::create(picture);
@@ -31,7 +31,7 @@ std::shared_ptr<engine::Button> button(const char* picture, engine::Vec2 at, std
 } // namespace
 
 DesktopHost::DesktopHost(bool adsShown, std::function<void()> quit, Opener opener, OpenerOutcome outcome)
-    : ads_(adsShown), quit_(std::move(quit)) {
+    : ads_(adsShown), quit_(std::move(quit)), gate_([this] { passGate(); }, [this] { cancelGate(); }) {
     if (opener) {
         opener_ = std::move(opener);
         outcome_ = std::move(outcome);
@@ -91,41 +91,8 @@ void DesktopHost::attach(engine::Director& director) {
     exitDialog_->addChild(button("Host/no.png", {centre.x + 105, centre.y - 80}, [this] { answerExit(false); }));
     overlay_->addChild(exitDialog_, 3);
 
-    gate_ = engine::Node::create();
-    auto panel = engine::Sprite::create("Host/gate.png");
-    panel->setPosition(centre);
-    gate_->addChild(panel);
-    gateFill_ = engine::Sprite::create("Host/hold-fill.png");
-    gateFill_->setAnchorPoint({0, 0.5f});
-    gateFill_->setPosition(centre.x - kFillWidth / 2, centre.y - 131);
-    gateFill_->setScaleX(0);
-    gate_->addChild(gateFill_);
-    auto hold = engine::Button::create("Host/hold.png");
-    hold->setPosition(centre.x, centre.y - 40);
-    hold->addTouchEventListener([this](engine::Node* sender, engine::Button::Phase phase) {
-        if (phase == engine::Button::Phase::Began) {
-            gateFill_->stopAllActions();
-            gateFill_->setScaleX(0);
-            gateFill_->runAction(engine::ScaleTo::create(kGateHoldSeconds, 1, 1));
-            gate_->scheduleOnce([this](float) { passGate(); }, static_cast<float>(kGateHoldSeconds), kGateTimer);
-            gateHeld_ = true;
-            return;
-        }
-        // Let go too early, or slid off the button (as good as letting go): start again, with a
-        // new press.
-        const bool slidOff =
-            phase == engine::Button::Phase::Moved && !static_cast<engine::Button*>(sender)->isHighlighted();
-        if (gateHeld_ &&
-            (slidOff || phase == engine::Button::Phase::Ended || phase == engine::Button::Phase::Canceled)) {
-            gateHeld_ = false;
-            gate_->unschedule(kGateTimer);
-            gateFill_->stopAllActions();
-            gateFill_->setScaleX(0);
-        }
-    });
-    gate_->addChild(hold);
-    gate_->addChild(button("Host/cancel.png", {centre.x + 262, centre.y + 132}, [this] { cancelGate(); }));
-    overlay_->addChild(gate_, 4);
+    gateNode_ = gate_.build(centre);
+    overlay_->addChild(gateNode_, 4);
 
     cannotOpen_ = engine::Node::create();
     auto words = engine::Sprite::create(cannotOpenPicture_);
@@ -133,6 +100,14 @@ void DesktopHost::attach(engine::Director& director) {
     cannotOpen_->addChild(words);
     cannotOpen_->addChild(button("Host/cancel.png", {centre.x + 262, centre.y + 132}, [this] { closeCannotOpen(); }));
     overlay_->addChild(cannotOpen_, 5);
+
+    // Over the game but never in its way: the game goes on taking touches under it.
+    for (auto* mark : {&soundOff_, &soundOn_}) {
+        *mark = engine::Sprite::create(mark == &soundOff_ ? "Host/sound-off.png" : "Host/sound-on.png");
+        (*mark)->setPosition(centre.x, screen.height - kSoundMarkFromTop);
+        (*mark)->setVisible(false);
+        overlay_->addChild(*mark, 6);
+    }
 
     director.setOverlay(overlay_);
     director.setKeyInterceptor([this](int code) { return onKey(code); });
@@ -155,7 +130,7 @@ void DesktopHost::updateModal() {
     banner_->setVisible(bannerShown_);
     advert_->setVisible(advertShowing_);
     exitDialog_->setVisible(exitShown_);
-    gate_->setVisible(gateShown_);
+    gateNode_->setVisible(gateShown_);
     cannotOpen_->setVisible(cannotOpenShown_);
     if (director_)
         director_->setOverlayModal(advertShowing_ || exitShown_ || gateShown_ || cannotOpenShown_);
@@ -212,16 +187,13 @@ void DesktopHost::openUrl(const std::string& address) {
     }
     pendingAddress_ = address;
     gateShown_ = true;
-    if (gateFill_)
-        gateFill_->setScaleX(0);
+    gate_.ask();
     updateModal();
 }
 
 void DesktopHost::cancelGate() {
     gateShown_ = false;
     pendingAddress_.clear();
-    if (gate_)
-        gate_->unschedule(kGateTimer);
     updateModal();
 }
 
@@ -264,6 +236,29 @@ void DesktopHost::cannotOpen(const std::string& address, const std::string& reas
 void DesktopHost::closeCannotOpen() {
     cannotOpenShown_ = false;
     updateModal();
+}
+
+void DesktopHost::showSoundState(bool muted) {
+    if (!overlay_)
+        return;
+    const auto& shown = muted ? soundOff_ : soundOn_;
+    const auto& hidden = muted ? soundOn_ : soundOff_;
+    hidden->stopAllActions();
+    hidden->setVisible(false);
+    shown->stopAllActions();
+    shown->setOpacity(255);
+    shown->setVisible(true);
+    shown->runAction(engine::Sequence::create(
+        engine::DelayTime::create(kSoundMarkSeconds), engine::FadeOut::create(kSoundMarkFadeSeconds),
+        engine::CallFunc::create([node = shown.get()] { node->setVisible(false); })));
+}
+
+std::optional<bool> DesktopHost::soundMarkShown() const {
+    if (soundOff_ && soundOff_->isVisible())
+        return true;
+    if (soundOn_ && soundOn_->isVisible())
+        return false;
+    return std::nullopt;
 }
 
 bool DesktopHost::onKey(int code) {

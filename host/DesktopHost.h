@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GrownUpsGate.h"
 #include "HostRegistry.h"
 
 #include <functional>
@@ -18,19 +19,22 @@ namespace host {
 
 // The host activity of the desktop build: the seven methods of the game's host contract, made
 // visible in the window on a layer of its own over the game.
-// - Banner and full-screen advert stand-ins mark where the phone build shows ads (with ads off
-//   nothing shows and the full-screen advert counts as closed at once).
+// - Banner and full-screen advert stand-ins mark where the phone build shows ads, when they are
+//   asked for (to check the advert path); a player sees none, and the full-screen advert counts
+//   as closed at once.
 // - The back key asks whether to leave; yes quits.
 // - Store links open the game's page or its maker's page in the browser, after a grown-ups'
-//   gate (hold a button for three seconds), and only for https addresses on the store. When
-//   nothing on the computer can open the page, a grown-ups' window says so in words.
+//   gate (numbers written in words, tapped in order), and only for https addresses on the
+//   store. When nothing on the computer can open the page, a grown-ups' window says so in words.
+// - Switching the sound off or on shows a mark saying so for a moment.
 class DesktopHost : public HostRegistry {
 public:
-    // How long a requested advert takes to arrive, the gate's hold, and how often the opener
-    // is asked how it went.
+    // How long a requested advert takes to arrive, how often the opener is asked how it went,
+    // and how long the sound's mark stays before it fades.
     static constexpr double kAdvertLoadSeconds = 1.0;
-    static constexpr double kGateHoldSeconds = 3.0;
     static constexpr double kOpenerCheckSeconds = 0.25;
+    static constexpr double kSoundMarkSeconds = 1.5;
+    static constexpr double kSoundMarkFadeSeconds = 0.5;
 
     // Starts opening an address; false with the reason when it cannot even start.
     using Opener = std::function<bool(const std::string& address, std::string& error)>;
@@ -58,13 +62,21 @@ public:
     bool gateShown() const { return gateShown_; }
     bool cannotOpenShown() const { return cannotOpenShown_; }
     const std::string& pendingAddress() const { return pendingAddress_; }
+    const GrownUpsGate& gate() const { return gate_; }
+    // The sound's mark: nothing while none shows, else whether it says the sound is off.
+    std::optional<bool> soundMarkShown() const;
 
     // What a click on the stand-ins does (also used by the tests).
     void closeAdvert();
     void answerExit(bool leave);
     void cancelGate();
-    void passGate();
+    // What pressing a key of the gate does.
+    void pressGateKey(int digit) { gate_.press(digit); }
     void closeCannotOpen();
+    // The sound was switched off (muted) or on: a mark says so for a moment.
+    void showSoundState(bool muted);
+    // The numbers the gate asks come from their own seeded sequence, not the game's.
+    void seedGate(std::uint64_t seed) { gate_.seed(seed); }
 
 private:
     void showBanner(bool shown);
@@ -74,6 +86,7 @@ private:
     void openUrl(const std::string& address);
     bool onKey(int code);
     void updateModal();
+    void passGate();
     void checkOpener();
     void cannotOpen(const std::string& address, const std::string& reason);
 
@@ -88,7 +101,6 @@ private:
     bool advertClosed_ = false;
     bool exitShown_ = false;
     bool gateShown_ = false;
-    bool gateHeld_ = false; // a finger is holding the gate's button down, on the button
     bool cannotOpenShown_ = false;
     std::string cannotOpenPicture_ = kCannotOpenPicture;
     std::string pendingAddress_;
@@ -98,9 +110,11 @@ private:
     std::shared_ptr<engine::Node> banner_;
     std::shared_ptr<engine::Node> advert_;
     std::shared_ptr<engine::Node> exitDialog_;
-    std::shared_ptr<engine::Node> gate_;
-    std::shared_ptr<engine::Sprite> gateFill_;
+    GrownUpsGate gate_;
+    std::shared_ptr<engine::Node> gateNode_;
     std::shared_ptr<engine::Node> cannotOpen_;
+    std::shared_ptr<engine::Sprite> soundOff_;
+    std::shared_ptr<engine::Sprite> soundOn_;
 };
 
 } // namespace host

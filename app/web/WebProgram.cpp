@@ -150,6 +150,7 @@ public:
         run.scripted = session_->scripted();
         run.step = [this] { return session_->step(); };
         run.holding = [this] { return holding(); };
+        run.soundSwitched = [this](bool muted) { session_->showSoundState(muted); };
         loop_ = std::make_unique<WindowLoop>(*port_, session_->director(), session_->target(), std::move(run));
         // The app hears of a hidden page at once: the browser calls no animation frame then.
         page_.onHiddenChanged([this](bool hidden) {

@@ -2,7 +2,9 @@
 
 #include "common/HostBridge.h"
 #include "host/DesktopHost.h"
+#include "host/GrownUpsGate.h"
 #include "host/UrlOpener.h"
+#include "util/Random.h"
 
 #include <unistd.h>
 
@@ -50,13 +52,15 @@ protected:
         director().setHost(desktop.get());
         desktop->attach(director());
     }
-    // The store page asked for, the gate held for its three seconds.
+    // The store page asked for, and the gate's numbers tapped in order.
     void passTheGate() {
         HostBridge::openURL("https://play.google.com/store/apps/details?id=com.zorvik.quillmere");
-        director().queueInput({engine::InputEvent::Type::Down, 0, {480, 280}});
-        frames(181);
-        director().queueInput({engine::InputEvent::Type::Up, 0, {480, 280}});
-        frames(1);
+        for (const int digit : desktop->gate().numbers())
+            pressKey(digit);
+    }
+    void pressKey(int digit) {
+        const engine::Vec2 at = desktop->gate().keyAt(digit);
+        tap(at.x, at.y);
     }
     bool openerStarts = true;
     void TearDown() override {
@@ -128,31 +132,100 @@ TEST_F(Desktop, ExitDialogAsksAndTheBackKeyClosesIt) {
     EXPECT_EQ(quits, 1);
 }
 
+// The gate asks three numbers in words; only they, tapped in order, open the store page. A key
+// held down for long, a wrong digit (which asks three new numbers) or the cross open nothing.
 TEST_F(Desktop, StoreLinksOpenOnlyAfterTheGrownUpsGate) {
-    make(true);
+    make(false);
     const std::string details = "https://play.google.com/store/apps/details?id=com.zorvik.quillmere";
     HostBridge::openURL("https://elsewhere.test/page");
     EXPECT_FALSE(desktop->gateShown()) << "never an address off the store";
     HostBridge::openURL(details);
-    EXPECT_TRUE(desktop->gateShown());
-    // Held too briefly: nothing opens.
-    director().queueInput({engine::InputEvent::Type::Down, 0, {480, 280}});
-    frames(90);
-    director().queueInput({engine::InputEvent::Type::Up, 0, {480, 280}});
-    frames(200);
+    ASSERT_TRUE(desktop->gateShown());
+    EXPECT_TRUE(director().isOverlayModal()) << "the game takes no touches under the gate";
+    const auto asked = desktop->gate().numbers();
+    EXPECT_NE(asked[0], asked[1]);
+    EXPECT_NE(asked[1], asked[2]);
+    EXPECT_NE(asked[0], asked[2]);
+
+    // Holding the first key down, as the gate once asked, is one digit, never the way through.
+    const engine::Vec2 first = desktop->gate().keyAt(asked[0]);
+    director().queueInput({engine::InputEvent::Type::Down, 0, first});
+    frames(300);
+    director().queueInput({engine::InputEvent::Type::Up, 0, first});
+    frames(1);
     EXPECT_TRUE(opened.empty());
-    // Held for three seconds: the page opens and the gate goes away.
-    director().queueInput({engine::InputEvent::Type::Down, 0, {480, 280}});
-    frames(181);
+    EXPECT_EQ(desktop->gate().tapped(), 1);
+
+    // A wrong digit after two right ones starts again, with other numbers.
+    pressKey(asked[1]);
+    EXPECT_EQ(desktop->gate().tapped(), 2);
+    const int wrong = asked[2] == 9 ? 8 : asked[2] + 1;
+    pressKey(wrong);
+    EXPECT_EQ(desktop->gate().tapped(), 0);
+    EXPECT_NE(desktop->gate().numbers(), asked) << "new numbers after a wrong one";
+    EXPECT_TRUE(desktop->gateShown());
+    EXPECT_TRUE(opened.empty());
+
+    // The numbers asked now, in order: the page opens and the gate goes away.
+    for (const int digit : desktop->gate().numbers())
+        pressKey(digit);
     EXPECT_EQ(opened, std::vector<std::string>{details});
     EXPECT_FALSE(desktop->gateShown());
-    director().queueInput({engine::InputEvent::Type::Up, 0, {480, 280}});
-    frames(1);
-    // Cancelled: nothing opens.
+    EXPECT_FALSE(director().isOverlayModal());
+
+    // Shown again, it asks anew; cancelled, nothing opens.
     HostBridge::openURL(details);
-    tap(742, 452);
+    EXPECT_EQ(desktop->gate().tapped(), 0);
+    tap(480 + host::GrownUpsGate::kCancel.x, 320 + host::GrownUpsGate::kCancel.y);
     EXPECT_FALSE(desktop->gateShown());
     EXPECT_EQ(opened.size(), 1u);
+}
+
+// A child who cannot read taps keys at random: in a thousand taps (the gate asked again after
+// each pass) the page opens only as often as chance allows three right digits in a row.
+TEST_F(Desktop, TappingTheGatesKeysAtRandomRarelyGetsThrough) {
+    make(false);
+    engine::Random child(7);
+    HostBridge::openURL("https://play.google.com/store/apps/details?id=com.zorvik.quillmere");
+    for (int i = 0; i < 1000; ++i) {
+        if (!desktop->gateShown())
+            HostBridge::openURL("https://play.google.com/store/apps/details?id=com.zorvik.quillmere");
+        desktop->pressGateKey(child.randomInt(1, 9));
+    }
+    EXPECT_LE(opened.size(), 3u) << "one try in 729 gets through";
+}
+
+// The digit is taken as the key goes down, so that the finger lifting from the last key is the
+// gesture a browser waits for before it opens a tab.
+TEST_F(Desktop, AGateKeyActsAsItIsPressed) {
+    make(false);
+    HostBridge::openURL("https://play.google.com/store/apps/details?id=com.zorvik.quillmere");
+    const auto asked = desktop->gate().numbers();
+    pressKey(asked[0]);
+    pressKey(asked[1]);
+    director().queueInput({engine::InputEvent::Type::Down, 0, desktop->gate().keyAt(asked[2])});
+    frames(1);
+    EXPECT_EQ(opened.size(), 1u) << "opened with the finger still down";
+}
+
+// Switching the sound shows a mark saying which, for a moment, over a game that goes on taking
+// touches; the other mark goes at once.
+TEST_F(Desktop, TheSoundsMarkSaysOffOrOnForAMoment) {
+    make(false);
+    EXPECT_EQ(desktop->soundMarkShown(), std::nullopt);
+    desktop->showSoundState(true);
+    frames(1);
+    EXPECT_EQ(desktop->soundMarkShown(), std::optional<bool>(true));
+    EXPECT_FALSE(director().isOverlayModal());
+    frames(60);
+    desktop->showSoundState(false);
+    frames(1);
+    EXPECT_EQ(desktop->soundMarkShown(), std::optional<bool>(false));
+    frames(static_cast<int>((host::DesktopHost::kSoundMarkSeconds + host::DesktopHost::kSoundMarkFadeSeconds) * 60) -
+           5);
+    EXPECT_EQ(desktop->soundMarkShown(), std::optional<bool>(false)) << "still there while it fades";
+    frames(10);
+    EXPECT_EQ(desktop->soundMarkShown(), std::nullopt);
 }
 
 // Where nothing can open the page, the grown-ups' window says so in words, whether the opener
@@ -170,7 +243,7 @@ TEST_F(Desktop, WhenNothingCanOpenTheStorePageTheGrownUpsWindowSaysSo) {
     passTheGate();
     EXPECT_TRUE(desktop->cannotOpenShown()) << "the opener did not start";
     EXPECT_TRUE(director().isOverlayModal());
-    tap(742, 452); // the cross
+    tap(742, 452); // the cross of the window that says so
     EXPECT_FALSE(desktop->cannotOpenShown());
     EXPECT_FALSE(director().isOverlayModal());
 
@@ -227,33 +300,6 @@ TEST(UrlOpener, TheOutcomeOfXdgOpenIsToldOnce) {
     EXPECT_NE(error.find("nothing on this computer that opens web pages"), std::string::npos) << error;
     ::setenv("PATH", oldPath.c_str(), 1);
     fs::remove_all(bin);
-}
-
-// The hold counts only while the finger stays on the button: sliding off resets it as a release
-// does, wherever the finger goes and whether or not it comes back.
-TEST_F(Desktop, SlidingOffTheGateButtonStartsTheHoldAgain) {
-    make(true);
-    const std::string details = "https://play.google.com/store/apps/details?id=com.zorvik.quillmere";
-    const struct {
-        const char* where;
-        engine::Vec2 off;
-    } slides[] = {{"inside the panel", {300, 420}}, {"outside the panel", {20, 20}}};
-    for (const auto& slide : slides) {
-        SCOPED_TRACE(slide.where);
-        HostBridge::openURL(details);
-        ASSERT_TRUE(desktop->gateShown());
-        director().queueInput({engine::InputEvent::Type::Down, 0, {480, 280}});
-        frames(60);
-        director().queueInput({engine::InputEvent::Type::Move, 0, slide.off});
-        frames(60);
-        director().queueInput({engine::InputEvent::Type::Move, 0, {480, 280}});
-        frames(150);
-        EXPECT_TRUE(opened.empty()) << "four and a half seconds down, never three on the button";
-        director().queueInput({engine::InputEvent::Type::Up, 0, {480, 280}});
-        frames(1);
-        tap(742, 452); // cancel
-        ASSERT_FALSE(desktop->gateShown());
-    }
 }
 
 } // namespace
