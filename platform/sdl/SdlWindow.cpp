@@ -111,11 +111,27 @@ bool SdlWindow::plainlyShown() const {
     return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) == 0;
 }
 
+SDL_Rect SdlWindow::frame() const {
+    SDL_Rect r{};
+    SDL_GetWindowPosition(window_, &r.x, &r.y);
+    SDL_GetWindowSize(window_, &r.w, &r.h);
+    int top = borderTop_, left = borderLeft_, bottom = 0, right = 0;
+    // Without a window manager there is no frame (and SDL may say so by failing).
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) {
+        top = borderTop_;
+        left = borderLeft_;
+    }
+    return {r.x - left, r.y - top, r.w, r.h};
+}
+
 void SdlWindow::rememberNormalPlace() {
     if (!plainlyShown())
         return;
-    SDL_GetWindowPosition(window_, &normal_.x, &normal_.y);
-    SDL_GetWindowSize(window_, &normal_.w, &normal_.h);
+    normal_ = frame();
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    borderLeft_ = x - normal_.x;
+    borderTop_ = y - normal_.y;
 }
 
 void SdlWindow::setFullscreen(bool on) {
@@ -125,10 +141,11 @@ void SdlWindow::setFullscreen(bool on) {
         rememberNormalPlace();
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         return;
-    // Back in a window: its old size and place (without a window manager SDL keeps the screen's).
+    // Back in a window: its old size and place (without a window manager SDL keeps the
+    // screen's). SDL places the window inside its frame.
     if (!on && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) == 0) {
         SDL_SetWindowSize(window_, normal_.w, normal_.h);
-        SDL_SetWindowPosition(window_, normal_.x, normal_.y);
+        SDL_SetWindowPosition(window_, normal_.x + borderLeft_, normal_.y + borderTop_);
     }
 }
 
@@ -137,11 +154,7 @@ WindowPlacement SdlWindow::placement() const {
     const Uint32 flags = SDL_GetWindowFlags(window_);
     p.fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
     p.maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
-    SDL_Rect r = normal_;
-    if (plainlyShown()) {
-        SDL_GetWindowPosition(window_, &r.x, &r.y);
-        SDL_GetWindowSize(window_, &r.w, &r.h);
-    }
+    const SDL_Rect r = plainlyShown() ? frame() : normal_;
     p.x = r.x;
     p.y = r.y;
     p.width = std::clamp(r.w, WindowPlacement::kLeastWidth, WindowPlacement::kMostSide);

@@ -57,7 +57,9 @@ public:
     void setFullscreen(bool on);
     bool fullscreen() const;
     // Where the window stands now, with its size and place from before it went fullscreen or
-    // maximised.
+    // maximised. The place is that of its frame (the window manager's border around it), which
+    // is where a window asked to open at a place is put: opened there again, it comes back
+    // exactly where it was.
     WindowPlacement placement() const;
     void setTitle(const std::string& title);
     // The picture the desktop shows for the window (RGBA rows from the top).
@@ -75,6 +77,8 @@ private:
     engine::Vec2 toDesign(float windowX, float windowY, const engine::Director& director) const;
     int fingerId(SDL_FingerID finger);
     bool plainlyShown() const;
+    // The frame's place and the window's size now.
+    SDL_Rect frame() const;
     void rememberNormalPlace();
     void pressWindowKey(const SDL_KeyboardEvent& key, Events& events);
 
@@ -84,8 +88,11 @@ private:
     std::map<SDL_FingerID, int> fingers_;
     // The window's own keys held down: their releases are not the game's either.
     std::set<SDL_Keycode> windowKeysDown_;
-    // Size and place while neither fullscreen nor maximised.
+    // Size and place (of the frame) while neither fullscreen nor maximised.
     SDL_Rect normal_{};
+    // The frame's left and top border, as last seen while neither fullscreen nor maximised.
+    int borderLeft_ = 0;
+    int borderTop_ = 0;
 };
 
 // An offscreen frame in memory drawn by SDL's software renderer: no window, no display.

@@ -6,12 +6,21 @@ namespace platform {
 
 namespace {
 
-// So much of a window must lie on a screen for a hand to reach it and drag it back.
-constexpr int kReachableSide = 64;
-
 int overlap(int start, int length, int areaStart, int areaLength) {
-    return std::min(start + length, areaStart + areaLength) - std::max(start, areaStart);
+    return std::max(0, std::min(start + length, areaStart + areaLength) - std::max(start, areaStart));
 }
+
+// Whether a window of that size at (x, y) is plainly on the screen: its top edge (where a hand
+// takes a window to drag it) on it, and at least half of it.
+bool mostlyOn(int x, int y, int width, int height, const ScreenArea& screen) {
+    const long long shown =
+        static_cast<long long>(overlap(x, width, screen.x, screen.width)) * overlap(y, height, screen.y, screen.height);
+    const bool topOnIt = y >= screen.y && y < screen.y + screen.height;
+    return topOnIt && 2 * shown >= static_cast<long long>(width) * height;
+}
+
+// The window's size made to fit the screen.
+int fitted(int side, int screenSide, int least) { return screenSide >= least ? std::min(side, screenSide) : side; }
 
 } // namespace
 
@@ -19,25 +28,25 @@ WindowPlacement fitToScreens(WindowPlacement placement, std::span<const ScreenAr
     if (screens.empty())
         return placement;
     const ScreenArea* home = &screens.front();
-    bool reachable = false;
+    bool onAScreen = false;
     if (placement.x && placement.y) {
         for (const auto& screen : screens) {
-            if (overlap(*placement.x, placement.width, screen.x, screen.width) >= kReachableSide &&
-                overlap(*placement.y, placement.height, screen.y, screen.height) >= kReachableSide) {
+            const int width = fitted(placement.width, screen.width, WindowPlacement::kLeastWidth);
+            const int height = fitted(placement.height, screen.height, WindowPlacement::kLeastHeight);
+            if (mostlyOn(*placement.x, *placement.y, width, height, screen)) {
                 home = &screen;
-                reachable = true;
+                onAScreen = true;
                 break;
             }
         }
     }
-    if (!reachable) {
+    // Wholly or mostly off every screen (or on one unplugged since): centred on the main one.
+    if (!onAScreen) {
         placement.x.reset();
         placement.y.reset();
     }
-    if (home->width >= WindowPlacement::kLeastWidth)
-        placement.width = std::min(placement.width, home->width);
-    if (home->height >= WindowPlacement::kLeastHeight)
-        placement.height = std::min(placement.height, home->height);
+    placement.width = fitted(placement.width, home->width, WindowPlacement::kLeastWidth);
+    placement.height = fitted(placement.height, home->height, WindowPlacement::kLeastHeight);
     return placement;
 }
 

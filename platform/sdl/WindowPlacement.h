@@ -26,8 +26,9 @@ struct ScreenArea {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-// The placement as it can be shown on the screens there are now: a window kept on a screen
-// that has gone since opens centred instead, and one larger than its screen is made to fit it.
+// The placement as it can be shown on the screens there are now: a window larger than its
+// screen is made to fit it, and one that would be wholly or mostly off every screen (kept on a
+// screen unplugged since, or dragged nearly out of sight) opens centred on the main one instead.
 // The first area is the main screen.
 WindowPlacement fitToScreens(WindowPlacement placement, std::span<const ScreenArea> screens);
 

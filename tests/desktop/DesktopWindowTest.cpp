@@ -18,9 +18,8 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+// Last: X's headers define names (None) that others use.
+#include "WatchedWindow.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -55,6 +54,15 @@ TEST(WindowPlacement, AKeptPlaceIsShownOnTheScreensThereAreNow) {
         {"larger than the screen", {0, 0, 2400, 1600, false, true}, one, {0, 0, 1280, 800, false, true}},
         {"centred and too large", {{}, {}, 1600, 700, false, false}, one, {{}, {}, 1280, 700, false, false}},
         {"no screens known", {5000, 5000, 800, 500, false, false}, {}, {5000, 5000, 800, 500, false, false}},
+        {"off the left, wider than the screen",
+         {-1700, 100, 1920, 700, false, false},
+         one,
+         {{}, {}, 1280, 700, false, false}},
+        {"mostly off the left", {-500, 100, 800, 500, false, false}, one, {{}, {}, 800, 500, false, false}},
+        {"half off the right", {880, 100, 800, 500, false, false}, one, {880, 100, 800, 500, false, false}},
+        {"mostly off the bottom", {100, 600, 800, 500, false, false}, one, {{}, {}, 800, 500, false, false}},
+        {"its top above the screen", {100, -40, 800, 500, false, false}, one, {{}, {}, 800, 500, false, false}},
+        {"at the top-left corner", {0, 0, 800, 500, false, false}, one, {0, 0, 800, 500, false, false}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::fitToScreens(c.kept, c.screens), c.shown) << c.what;
@@ -270,116 +278,6 @@ TEST_F(OnADisplay, MinimisedTheGameStopsAndItsSoundIsPaused) {
     EXPECT_FALSE(target.inBackground());
     EXPECT_FALSE(mixer.paused());
 }
-
-// What an X client sees of another's window.
-class XWindows {
-public:
-    explicit XWindows(const std::string& display) : x_(XOpenDisplay(display.c_str())) {}
-    ~XWindows() {
-        if (x_)
-            XCloseDisplay(x_);
-    }
-    bool open() const { return x_ != nullptr; }
-
-    // The top-level window of that class, waiting for it to be mapped.
-    Window find(const std::string& className, double seconds) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            Window root = 0, parent = 0;
-            Window* children = nullptr;
-            unsigned count = 0;
-            XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count);
-            Window found = 0;
-            for (unsigned i = 0; i < count && !found; ++i) {
-                XWindowAttributes attributes{};
-                if (classOf(children[i]) == className && XGetWindowAttributes(x_, children[i], &attributes) &&
-                    attributes.map_state == IsViewable)
-                    found = children[i];
-            }
-            if (children)
-                XFree(children);
-            if (found)
-                return found;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return 0;
-    }
-    std::string classOf(Window w) {
-        XClassHint hint{};
-        if (!XGetClassHint(x_, w, &hint))
-            return {};
-        std::string name = hint.res_class ? hint.res_class : "";
-        XFree(hint.res_name);
-        XFree(hint.res_class);
-        return name;
-    }
-    std::string title(Window w) {
-        std::vector<unsigned long> unused;
-        return property(w, "_NET_WM_NAME", XInternAtom(x_, "UTF8_STRING", False), 8, unused);
-    }
-    // The title once it holds the words, or as it is after a few seconds.
-    std::string titleWith(Window w, const std::string& words) {
-        std::string now = title(w);
-        for (int i = 0; i < 100 && now.find(words) == std::string::npos; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            now = title(w);
-        }
-        return now;
-    }
-    // The icon's size and its pixels as 0xAARRGGBB, row by row.
-    std::vector<unsigned long> icon(Window w) {
-        std::vector<unsigned long> data;
-        property(w, "_NET_WM_ICON", XA_CARDINAL, 32, data);
-        return data;
-    }
-    XWindowAttributes geometry(Window w) {
-        XWindowAttributes a{};
-        XGetWindowAttributes(x_, w, &a);
-        return a;
-    }
-
-private:
-    std::string property(Window w, const char* name, Atom type, int format, std::vector<unsigned long>& longs) {
-        Atom actualType = 0;
-        int actualFormat = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* value = nullptr;
-        std::string text;
-        if (XGetWindowProperty(x_, w, XInternAtom(x_, name, False), 0, 1 << 24, False, type, &actualType, &actualFormat,
-                               &count, &after, &value) == Success &&
-            value && actualFormat == format) {
-            if (format == 8)
-                text.assign(reinterpret_cast<char*>(value), count);
-            else
-                longs.assign(reinterpret_cast<unsigned long*>(value), reinterpret_cast<unsigned long*>(value) + count);
-        }
-        if (value)
-            XFree(value);
-        return text;
-    }
-
-    Display* x_;
-};
-
-// The program in its window, while the test looks at the window.
-class WatchedProgram : public ProgramOnADisplay {
-protected:
-    std::string settings() const { return contentOf(settingsFile()); }
-    // The program run with those arguments in the window, while this looks at its window. The
-    // runs last a few seconds of game time so that, on a loaded machine, the window is still
-    // there when it is looked for.
-    ProgramRun play(const std::vector<std::string>& args, const std::function<void(XWindows&, Window)>& look) {
-        auto running =
-            std::async(std::launch::async, [&] { return runProgramBinary(QUILLMERE_PROGRAM, args, {}, launch()); });
-        XWindows x(display.name());
-        EXPECT_TRUE(x.open());
-        const Window w = x.open() ? x.find(desktop::kAppId, 30) : 0;
-        EXPECT_NE(w, 0u) << "no window of class " << desktop::kAppId;
-        if (w)
-            look(x, w);
-        return running.get();
-    }
-};
 
 // The desktop knows the window by the game's title, class (the launcher's id) and icon: the
 // asset pipeline's picture, pixel for pixel.
