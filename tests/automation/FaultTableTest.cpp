@@ -1,4 +1,5 @@
 #include "ProgramRunner.h"
+#include "VirtualDisplay.h"
 
 #include "GameHarness.h"
 
@@ -271,17 +272,19 @@ namespace {
 
 // A window with no sound device: the game plays on, silent, and says so once.
 TEST(FaultTable, NoAudioDeviceLeavesTheWindowGameSilentAndPlaying) {
-    if (!fs::exists("/usr/bin/xvfb-run"))
-        GTEST_SKIP() << "xvfb-run is not installed";
+    const VirtualDisplay display;
+    ASSERT_TRUE(display.ready()) << display.error();
     const std::string script = writeTempScript("silent.script", "wait 1\ntap 791 177\nwait 2\necho still here\n");
     ProgramLaunch launch;
     // Under the sanitizers, the window's system libraries (the session bus, X, the GL driver,
     // some loaded and unloaded again) leave allocations at exit that are not the game's.
-    launch.environment = {{"SDL_AUDIODRIVER", "no-such-driver"}, {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}};
+    launch.environment = {{"SDL_AUDIODRIVER", "no-such-driver"},
+                          {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"},
+                          {"DISPLAY", display.name()},
+                          {"WAYLAND_DISPLAY", std::nullopt},
+                          {"SDL_VIDEODRIVER", "x11"}};
     launch.killAfterSeconds = 120;
-    const auto run =
-        runProgramBinary("/usr/bin/xvfb-run",
-                         {"-a", "-s", "-screen 0 1280x800x24", kProgram, "--ads=off", "--script", script}, {}, launch);
+    const auto run = runProgramBinary(kProgram, {"--script", script}, {}, launch);
     EXPECT_FALSE(run.killed);
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_NE(run.errors.find("no audio device"), std::string::npos) << run.errors;

@@ -1,4 +1,5 @@
 #include "ProgramRunner.h"
+#include "VirtualDisplay.h"
 
 #include "sdl/SdlImageCodec.h"
 
@@ -11,7 +12,6 @@
 namespace {
 
 const std::string kProgram = QUILLMERE_PROGRAM;
-const std::string kXvfbRun = "/usr/bin/xvfb-run";
 
 engine::Image readPicture(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -40,8 +40,8 @@ double differingShare(const engine::Image& a, const engine::Image& b, int tolera
 // The window and headless screenshots are drawn by one renderer: the same frame looks the same
 // in both, turned pictures, translucency and the level map's rippling water included.
 TEST(Renderer, AWindowShotAndAHeadlessShotOfOneFrameMatch) {
-    if (!std::filesystem::exists(kXvfbRun))
-        GTEST_SKIP() << "no " << kXvfbRun << " to run a window on a virtual display";
+    const VirtualDisplay display;
+    ASSERT_TRUE(display.ready()) << display.error();
     const std::string script = writeTempScript("same-frame.script", "wait 1.3\nshot frame\n");
     const std::string headlessShots = tempDir() + "/headless-shots";
     const std::string windowShots = tempDir() + "/window-shots";
@@ -52,12 +52,13 @@ TEST(Renderer, AWindowShotAndAHeadlessShotOfOneFrameMatch) {
         ProgramLaunch launch;
         // Under the sanitizers, the window's system libraries (the session bus, X) leave
         // allocations at exit that are not the game's.
-        launch.environment = {{"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}};
+        launch.environment = {{"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"},
+                              {"DISPLAY", display.name()},
+                              {"WAYLAND_DISPLAY", std::nullopt},
+                              {"SDL_VIDEODRIVER", "x11"}};
         launch.killAfterSeconds = 120;
-        const auto window = runProgramBinary(kXvfbRun,
-                                             {"-a", "-s", "-screen 0 1280x800x24", kProgram, "--ads=off", "--start",
-                                              scene, "--script", script, "--shots", windowShots},
-                                             {}, launch);
+        const auto window =
+            runProgramBinary(kProgram, {"--start", scene, "--script", script, "--shots", windowShots}, {}, launch);
         ASSERT_EQ(window.status, 0) << window.errors;
         EXPECT_EQ(window.errors.find("no OpenGL"), std::string::npos) << window.errors;
 

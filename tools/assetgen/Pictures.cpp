@@ -172,4 +172,20 @@ std::string renderIcon(const std::filesystem::path& source, const std::filesyste
     return render(source, target, palette, false, &look);
 }
 
+std::string writeResolvedSvg(const std::filesystem::path& source, const std::filesystem::path& target,
+                             const Palette& palette) {
+    bool ok = false;
+    const std::string raw = readFile(source, ok);
+    if (!ok)
+        return "cannot read the source";
+    std::string error;
+    const auto svg = palette.apply(raw, error);
+    if (!svg)
+        return error;
+    std::filesystem::create_directories(target.parent_path());
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    out << *svg;
+    return out ? std::string() : "cannot write " + target.string();
+}
+
 } // namespace assetgen

@@ -22,6 +22,10 @@ std::string renderPreview(const std::filesystem::path& source, const std::filesy
 // than its source's). With a background colour, the picture fills the square with it and the
 // source shrinks to `inset` of the side in its middle (a maskable icon: whatever shape the
 // system cuts it to, the source stays whole inside).
+// Writes the SVG source with its palette tokens replaced: a picture any SVG reader can show.
+std::string writeResolvedSvg(const std::filesystem::path& source, const std::filesystem::path& target,
+                             const Palette& palette);
+
 struct IconLook {
     int side = 0;
     std::string background; // a colour as #rrggbb, or empty for none

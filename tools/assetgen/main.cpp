@@ -49,6 +49,7 @@ void usage() {
     std::cerr << "usage: assetgen --src ASSETS_DIR --out OUTPUT_DIR [--force] [--jobs N]\n"
                  "       assetgen --palette PALETTE --preview IN.svg OUT.png\n"
                  "       assetgen --palette PALETTE --icon IN.svg SIDE OUT.png [--maskable COLOUR INSET]\n"
+                 "       assetgen --palette PALETTE --resolved IN.svg OUT.svg\n"
                  "       assetgen --page-sound RECIPE OUT KBIT_PER_SECOND\n";
 }
 
@@ -152,10 +153,12 @@ std::string icon(int argc, char** argv, const assetgen::Palette& palette) {
     return assetgen::renderIcon(argv[4], argv[6], palette, look);
 }
 
-// Preview mode: render one composition that may reference finished pictures; icon mode.
+// Preview mode: render one composition that may reference finished pictures; icon mode; the
+// source with its palette written out (the desktop's scalable icon).
 int preview(int argc, char** argv) {
     const std::string mode = argc > 3 ? argv[3] : "";
-    if (!((mode == "--preview" && argc == 6) || (mode == "--icon" && (argc == 7 || argc == 10)))) {
+    if (!(((mode == "--preview" || mode == "--resolved") && argc == 6) ||
+          (mode == "--icon" && (argc == 7 || argc == 10)))) {
         usage();
         return 2;
     }
@@ -165,7 +168,9 @@ int preview(int argc, char** argv) {
         std::cerr << "assetgen: " << error << "\n";
         return 1;
     }
-    error = mode == "--icon" ? icon(argc, argv, *palette) : assetgen::renderPreview(argv[4], argv[5], *palette);
+    error = mode == "--icon"       ? icon(argc, argv, *palette)
+            : mode == "--resolved" ? assetgen::writeResolvedSvg(argv[4], argv[5], *palette)
+                                   : assetgen::renderPreview(argv[4], argv[5], *palette);
     if (!error.empty()) {
         std::cerr << argv[4] << ": " << error << "\n";
         return 1;

@@ -1,0 +1,36 @@
+# cmake -DMANIFEST=build/install_manifest.txt -P Uninstall.cmake: removes every file the install
+# listed, then the game's own folders that are left empty (share/quillmere and below); the
+# desktop's shared folders (bin, share/applications, the icon theme's) stay.
+if(NOT EXISTS "${MANIFEST}")
+  message(FATAL_ERROR "quillmere: nothing to remove: ${MANIFEST} is missing (it is written by cmake --install)")
+endif()
+file(READ "${MANIFEST}" listed)
+# One path a line; a semicolon in a path is no list separator here.
+string(REPLACE ";" "\\;" listed "${listed}")
+string(REPLACE "\n" ";" listed "${listed}")
+set(removed 0)
+set(folders)
+foreach(file IN LISTS listed)
+  if(file STREQUAL "")
+    continue()
+  endif()
+  if(EXISTS "${file}" OR IS_SYMLINK "${file}")
+    file(REMOVE "${file}")
+    math(EXPR removed "${removed} + 1")
+  endif()
+  get_filename_component(folder "${file}" DIRECTORY)
+  list(APPEND folders "${folder}")
+endforeach()
+list(REMOVE_DUPLICATES folders)
+foreach(folder IN LISTS folders)
+  # Up from the file's folder while it is the game's own and empty.
+  while(folder MATCHES "/share/quillmere(/|$)" AND IS_DIRECTORY "${folder}")
+    # rmdir removes only an empty folder.
+    execute_process(COMMAND rmdir -- "${folder}" RESULT_VARIABLE kept OUTPUT_QUIET ERROR_QUIET)
+    if(kept)
+      break()
+    endif()
+    get_filename_component(folder "${folder}" DIRECTORY)
+  endwhile()
+endforeach()
+message(STATUS "quillmere: removed ${removed} files listed in ${MANIFEST}")
