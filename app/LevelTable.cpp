@@ -19,6 +19,10 @@
 
 namespace {
 
+// Every button is 160 x 144; its open mark and its padlock, pictures of the same size, lie at
+// its middle.
+constexpr engine::Vec2 kMarkPlace{80, 72};
+
 template <class Scene>
 constexpr LevelScene sceneOf() {
     return {Scene::kValues.className.data(), &Scene::createScene, &finisherOf<Scene>};
@@ -30,46 +34,46 @@ constexpr LevelScene sceneOf() {
 // clang-format off
 constexpr LevelRow kLevels[] = {
     {.number = 1, .name = "the classroom",
-     .button = {{117.46475f, 114.000015f}, {98.02817f, 85.000015f}, "SelectionScene/1/1.png", "SelectionScene/1/4.png"},
+     .button = {{117.46475f, 114.000015f}, kMarkPlace, "SelectionScene/1/1.png", "SelectionScene/1/4.png"},
      .scene = sceneOf<ClassroomScene>(), .opens = 2,
      .walkthroughs = {"level1-classroom", "level1-from-map", "level1-replay"}},
     {.number = 2, .name = "the travel book",
-     .button = {{843.3803f, 110.000046f}, {63.38031f, 59.999985f}, "SelectionScene/2/1.png", "SelectionScene/2/4.png",
+     .button = {{843.3803f, 110.000046f}, kMarkPlace, "SelectionScene/2/1.png", "SelectionScene/2/4.png",
                 {"SelectionScene/2/2.png", "SelectionScene/2/3.png"}},
      .scene = sceneOf<TravelSelectionScene>(), .opens = 3,
      .walkthroughs = {"level2-travel", "level2-from-map", "level2-replay"}},
     {.number = 3, .name = "the suitcases",
-     .button = {{532.3944f, 141.00003f}, {75.211365f, 68}, "SelectionScene/3/1.png", "SelectionScene/3/4.png",
+     .button = {{532.3944f, 141.00003f}, kMarkPlace, "SelectionScene/3/1.png", "SelectionScene/3/4.png",
                 {"SelectionScene/3/2.png", "SelectionScene/3/3.png"}},
      .scene = sceneOf<ReadyScene>(), .sceneNum = 2, .opens = 4,
      .walkthroughs = {"level3-suitcases", "level3-from-map"}},
     {.number = 4, .name = "the farmhouse room",
-     .button = {{808.73236f, 301.99997f}, {108.16907f, 88.00003f}, "SelectionScene/4/1.png", "SelectionScene/4/4.png",
+     .button = {{808.73236f, 301.99997f}, kMarkPlace, "SelectionScene/4/1.png", "SelectionScene/4/4.png",
                 {"SelectionScene/4/2.png", "SelectionScene/4/3.png"}},
      .scene = sceneOf<RoomSettingScene>(), .opens = 5,
      .walkthroughs = {"level4-room", "level4-replay"}},
     {.number = 5, .name = "the tractor",
-     .button = {{550.141f, 337.99997f}, {83.661804f, 76}, "SelectionScene/5/1.png", "SelectionScene/5/4.png",
+     .button = {{550.141f, 337.99997f}, kMarkPlace, "SelectionScene/5/1.png", "SelectionScene/5/4.png",
                 {"SelectionScene/5/2.png", "SelectionScene/5/3.png"}},
      .scene = sceneOf<TrackterCleaningScene>(), .nextScene = sceneOf<TruckRunningScene>(), .opens = 6,
      .walkthroughs = {"level5-tractor", "level5-from-map"}},
     {.number = 6, .name = "the shop",
-     .button = {{328.73242f, 329}, {91.26761f, 80.00003f}, "SelectionScene/6/1.png", "SelectionScene/6/4.png",
+     .button = {{328.73242f, 329}, kMarkPlace, "SelectionScene/6/1.png", "SelectionScene/6/4.png",
                 {"SelectionScene/6/2.png", "SelectionScene/6/3.png"}},
      .scene = sceneOf<ShopScene>(), .sceneNum = 3, .opens = 7,
      .walkthroughs = {"level6-shop", "level6-from-map"}},
     {.number = 7, .name = "the orchard",
-     .button = {{103.943695f, 428.00003f}, {117.46478f, 104.00003f}, "SelectionScene/7/1.png", "SelectionScene/7/4.png",
+     .button = {{103.943695f, 428.00003f}, kMarkPlace, "SelectionScene/7/1.png", "SelectionScene/7/4.png",
                 {"SelectionScene/7/2.png", "SelectionScene/7/3.png"}, /* its padlock's z */ 3},
      .scene = sceneOf<PlantingScene>(), .opens = 8,
      .walkthroughs = {"level7-planting", "level7-from-map"}},
     {.number = 8, .name = "the cow",
-     .button = {{479.99994f, 517}, {76.61972f, 69.000015f}, "SelectionScene/8/1.png", "SelectionScene/8/4.png",
+     .button = {{479.99994f, 517}, kMarkPlace, "SelectionScene/8/1.png", "SelectionScene/8/4.png",
                 {"SelectionScene/8/2.png", "SelectionScene/8/3.png"}},
      .scene = sceneOf<CowWashScene>(), .sceneNum = 4, .opens = 9,
      .walkthroughs = {"level8-cow", "level8-from-map"}},
     {.number = 9, .name = "the cake",
-     .button = {{751.26764f, 501}, {94.64801f, 81}, "SelectionScene/9/1.png", "SelectionScene/9/4.png",
+     .button = {{751.26764f, 501}, kMarkPlace, "SelectionScene/9/1.png", "SelectionScene/9/4.png",
                 {"SelectionScene/9/2.png", "SelectionScene/9/3.png"}},
      .scene = sceneOf<CakeScene>(), .opens = 9,
      .walkthroughs = {"level9-cake", "level9-from-map"}},

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -306,6 +308,68 @@ TEST(LevelMap, LocksAnimateAndLockedButtonsIgnoreTouches) {
     game.tap(at.x, at.y);
     EXPECT_TRUE(game.eventsSince(mark, "effect").empty());
     EXPECT_EQ(game.runningClass(), "SelectionScene");
+}
+
+// The nine buttons are one size, wholly on the screen and apart; a button's mark and padlock
+// are pictures of its size lying exactly on it.
+TEST(LevelMap, EveryButtonIsOneSizeOnTheScreenAndApart) {
+    GameHarness game;
+    game.start("SelectionScene");
+    auto* map = dynamic_cast<SelectionScene*>(game.layer());
+    ASSERT_NE(map, nullptr);
+    const engine::Size size = map->levelButtons[0]->getContentSize();
+    EXPECT_GE(std::min(size.width, size.height), 64) << "a thing a child taps";
+    for (std::size_t i = 0; i < map->levelButtons.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        const auto& button = map->levelButtons[i];
+        EXPECT_EQ(button->getContentSize(), size);
+        const engine::Rect box = button->getBoundingBox();
+        EXPECT_GE(box.minX(), 0);
+        EXPECT_GE(box.minY(), 0);
+        EXPECT_LE(box.maxX(), 960);
+        EXPECT_LE(box.maxY(), 640);
+        for (std::size_t j = i + 1; j < map->levelButtons.size(); ++j)
+            EXPECT_FALSE(box.intersectsRect(map->levelButtons[j]->getBoundingBox())) << "with button " << j + 1;
+        std::vector<engine::Node*> onIt{map->unlockMarks[i].get()};
+        if (i > 0)
+            onIt.push_back(map->lockAnimations[i - 1].get());
+        for (engine::Node* part : onIt) {
+            EXPECT_EQ(part->getContentSize(), size) << part->assetName();
+            EXPECT_EQ(part->getPosition(), engine::Vec2(size.width / 2, size.height / 2)) << part->assetName();
+        }
+    }
+}
+
+// A locked level shows its picture greyed, the padlock in a corner; an open one in colour.
+TEST(LevelMap, LockedButtonsAreGreyAndTheirPadlocksLeaveThePictureInSight) {
+    const auto chroma = [](int level, std::size_t n) {
+        GameHarness game({.drawing = true});
+        game.start([&] {
+            SelectionScene::level = level;
+            return SelectionScene::createScene();
+        });
+        game.frames(1);
+        auto* map = dynamic_cast<SelectionScene*>(game.layer());
+        // The middle half of the button: its picture, where the padlock must not hang.
+        const engine::Rect box = map->levelButtons[n]->getBoundingBox();
+        std::vector<engine::Vec2> points;
+        for (int j = 0; j < 8; ++j)
+            for (int i = 0; i < 8; ++i)
+                points.push_back({box.minX() + box.size.width * (0.25f + 0.5f * (static_cast<float>(i) + 0.5f) / 8),
+                                  box.minY() + box.size.height * (0.25f + 0.5f * (static_cast<float>(j) + 0.5f) / 8)});
+        const auto pixels = game.pixelsAt(points);
+        double sum = 0;
+        for (const auto& p : pixels)
+            sum += std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]});
+        return sum / static_cast<double>(pixels.size());
+    };
+    for (std::size_t n = 1; n < static_cast<std::size_t>(levels::count()); ++n) {
+        SCOPED_TRACE(n + 1);
+        const double locked = chroma(1, n);
+        const double open = chroma(levels::count(), n);
+        EXPECT_LT(locked, 20) << "its picture greyed, no gold padlock over it";
+        EXPECT_GT(open, locked * 2.5) << "in colour once open";
+    }
 }
 
 // A button that would start nothing keeps its look under the finger; an open one darkens.
