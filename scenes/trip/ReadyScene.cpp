@@ -44,7 +44,7 @@ const Row<R> kStage[] = {
 // Thing n at row n, where it waits, tagged with its number.
 const Row<R> kThings[kThingCount] = {
     {&R::looseItems, picture("ReadyScene/reaaraning  items/1.png"), nullptr, kThingZ, {893.80286f, 210.00002f}, kCentre, {.tag = 1}, still()},
-    {&R::looseItems, picture("ReadyScene/reaaraning  items/2.png"), nullptr, kHatZ, {856.6197f, 204.99998f}, kCentre, {.tag = 2}, still()},
+    {&R::looseItems, picture("ReadyScene/reaaraning  items/2.png"), nullptr, kHatZ, {850, 236}, kCentre, {.tag = 2}, still()},
     {&R::looseItems, picture("ReadyScene/reaaraning  items/3.png"), nullptr, kThingZ, {667.324f, 254.99998f}, kCentre, {.tag = 3}, still()},
     {&R::looseItems, picture("ReadyScene/reaaraning  items/4.png"), nullptr, kThingZ, {576.90137f, 294}, kCentre, {.tag = 4}, still()},
     {&R::looseItems, picture("ReadyScene/reaaraning  items/5.png"), nullptr, kThingZ, {399.4366f, 229.00002f}, kCentre, {.tag = 5}, still()},

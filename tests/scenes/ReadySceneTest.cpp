@@ -24,7 +24,7 @@ struct Thing {
 };
 
 const Thing kThings[9] = {
-    {{893.80286f, 210.00002f}, 0, {302.25354f, 76.00003f}, 7}, {{856.6197f, 204.99998f}, 2, {695.2112f, 57.000015f}, 6},
+    {{893.80286f, 210.00002f}, 0, {302.25354f, 76.00003f}, 7}, {{850, 236}, 2, {695.2112f, 57.000015f}, 6},
     {{667.324f, 254.99998f}, 0, {310.1408f, 87}, 6},           {{576.90137f, 294}, 1, {465.3524f, 105.000015f}, 6},
     {{399.4366f, 229.00002f}, 1, {519.4369f, 80.000046f}, 6},  {{376.61972f, 189.00003f}, 2, {735.7748f, 94.00003f}, 6},
     {{277.7465f, 290}, 1, {475.49298f, 70.999985f}, 6},        {{159.43665f, 290}, 2, {767.04224f, 82.00003f}, 6},
@@ -136,7 +136,7 @@ TEST_F(ReadySceneTest, WhereThingsOverlapTheLowerNumberedOneIsPicked) {
         int lower;
         int upper;
     } cases[] = {
-        {{880, 205}, 1, 2}, // dad's tie lies on mom's hat
+        {{880, 230}, 1, 2}, // dad's tie lies on mom's hat
         {{400, 204}, 5, 6}, // the beach ball's box meets the tops of mom's sunglasses
         {{617, 260}, 3, 4}, // dad's shirt touches the teddy's box
     };
@@ -151,7 +151,7 @@ TEST_F(ReadySceneTest, WhereThingsOverlapTheLowerNumberedOneIsPicked) {
 
 TEST_F(ReadySceneTest, TheHatLiesUnderTheTieUntilItHasOnceBeenLetGo) {
     EXPECT_EQ(item(2).getLocalZOrder(), 5);
-    game.down(830, 205);
+    game.down(820, 236);
     game.move(600, 400);
     game.up(600, 400);
     EXPECT_EQ(item(2).getPosition(), kThings[1].home);
