@@ -69,16 +69,17 @@ constexpr const char* kSpraySound = "Sounds/spray.wav";
 constexpr const char* kMachineSound = "Sounds/machine.mp3";
 
 constexpr const char* kClod = "RoruravEdu/wash scene/dust/mud-particle.png";
-constexpr const char* kFoam = "RoruravEdu/wash scene/screen items/ItemsWorking/4.png";
-constexpr const char* kDrop = "RoruravEdu/wash scene/screen items/ItemsWorking/5.png";
-constexpr const char* kPolish = "RoruravEdu/wash scene/screen items/ItemsWorking/1.png";
-constexpr Look kMarkLook{.opacity = 0};
+constexpr const char* kFoamPicture = "RoruravEdu/wash scene/screen items/ItemsWorking/4.png";
+constexpr const char* kDropPicture = "RoruravEdu/wash scene/screen items/ItemsWorking/5.png";
+constexpr const char* kPolishPicture = "RoruravEdu/wash scene/screen items/ItemsWorking/1.png";
 
+// The windmill stands on its hill between the tractor's exhaust and the tool board on the
+// right, which the background draws where every tool ends its slide.
 // clang-format off
 const Row<T> kYard[] = {
     {&T::backgroundSprite, picture("RoruravEdu/wash scene/bg/bg.png"), nullptr, 0, kVisibleCentre, kCentre, kShown, still()},
-    {&T::bgDecoration, picture("RoruravEdu/wash scene/bg/New folder/1.png"), &T::backgroundSprite, 0, {810.1408f, 473}, kCentre, kShown, still()},
-    {&T::bgSpinner, picture("RoruravEdu/wash scene/bg/New folder/2.png"), &T::backgroundSprite, 0, {800.8449f, 492}, kCentre, kShown, turn(360, 1)},
+    {&T::bgDecoration, picture("RoruravEdu/wash scene/bg/New folder/1.png"), &T::backgroundSprite, 0, {700.1408f, 473}, kCentre, kShown, still()},
+    {&T::bgSpinner, picture("RoruravEdu/wash scene/bg/New folder/2.png"), &T::backgroundSprite, 0, {690.8449f, 492}, kCentre, kShown, turn(360, 1)},
     {&T::tractorSprite, picture("RoruravEdu/wash scene/truck/truck.png"), nullptr, kTractorZ, {480.56342f, 268}, kCentre, kShown, still()},
     {&T::inflatedFrontTyre, picture("RoruravEdu/wash scene/truck/front.png"), &T::tractorSprite, kTyreZ, {485.6338f, 18}, kCentre, kClear, still()},
     {&T::backTyre, picture("RoruravEdu/wash scene/truck/back.png"), &T::tractorSprite, kTyreZ, {126.47891f, 50}, kCentre, kShown, still()},
@@ -106,7 +107,8 @@ const Row<T> kButtons[T::kToolCount] = {
     {&T::toolButtons, picture("RoruravEdu/wash scene/btns/10.png"), nullptr, kButtonZ, {kButtonX, 82}, kCentre, {.tag = 10}, still()},
 };
 
-// Tool n at row n, waiting hidden right of the screen; then the working pictures they carry.
+// Tool n at row n, waiting hidden right of the screen; then the working pictures they carry
+// (the polisher's pad at its front end).
 const Row<T> kTools[] = {
     {&T::toolSprites, picture("RoruravEdu/wash scene/screen items/Items/1.png"), nullptr, kToolZ, kToolWaiting, kCentre, kHidden, still()},
     {&T::toolSprites, picture("RoruravEdu/wash scene/screen items/Items/2.png"), nullptr, kToolZ, kToolWaiting, kCentre, kHidden, still()},
@@ -120,7 +122,7 @@ const Row<T> kTools[] = {
     {&T::toolSprites, picture("RoruravEdu/wash scene/screen items/Items/10.png"), nullptr, kToolZ, kToolWaiting, kCentre, kHidden, still()},
     {&T::tool2Effect, picture("RoruravEdu/wash scene/screen items/ItemsWorking/2.png"), item(&T::toolSprites, kVacuum), 0, {-92.1127f, 390}, kCentre, kClear, still()},
     {&T::tool7Effect, picture("RoruravEdu/wash scene/screen items/ItemsWorking/7.png"), item(&T::toolSprites, kSprayBottle), 0, {91.26764f, 100}, kCentre, kClear, still()},
-    {&T::tool9Effect, picture("RoruravEdu/wash scene/screen items/ItemsWorking/9.png"), item(&T::toolSprites, kPolisher), 0, {427.60568f, 68}, kCentre, kShown, still()},
+    {&T::tool9Effect, picture("RoruravEdu/wash scene/screen items/ItemsWorking/9.png"), item(&T::toolSprites, kPolisher), 0, {116, 68}, kCentre, kShown, still()},
 };
 
 const Row<T> kShowerSpray{&T::showerParticle, particles("ParticalSystem/showerParticle.plist"), item(&T::toolSprites, kShower), kShowerZ, {40, 460}, kCentre, {.scaleX = 0.8f, .rotation = -330}, still()};
@@ -128,38 +130,70 @@ const Row<T> kShowerSpray{&T::showerParticle, particles("ParticalSystem/showerPa
 // The mud clods, on the body.
 constexpr Vec2 kClodPlaces[] = {{392.67603f, 406}, {409.57745f, 376}, {473.80283f, 403}, {485.6338f, 349}, {516.05634f, 259}};
 
-// The foam the soap bottle brings up, all over the body.
-constexpr Vec2 kFoamPlaces[] = {
-    {254.08452f, 296}, {325.07034f, 321}, {374.0845f, 315}, {424.7887f, 262}, {457.7465f, 205},
-    {481.40842f, 147}, {375.7747f, 373}, {384.22534f, 433}, {440.84506f, 333}, {542.25354f, 162},
-    {520.28174f, 217}, {497.46484f, 281}, {447.60562f, 408}, {501.69012f, 356}, {554.92957f, 301},
-    {585.3521f, 226}, {663.09863f, 227}, {720.5634f, 280}, {745.0705f, 210}, {765.3522f, 174},
-    {605.6338f, 282}, {663.94366f, 229}, {648.7325f, 286},
+// A mark on the body: where it lies, how large it is drawn, how turned and whether mirrored,
+// so that no two neighbours look alike; near the body's edges they are drawn smaller, so that
+// they stay on the tractor.
+struct Mark {
+    Vec2 at;
+    float size = 1;
+    float turn = 0;
+    bool mirrored = false;
+};
+
+// The foam the soap bottle brings up, all over the body: big handfuls in the middle, small
+// puffs on the roof's edge and the front.
+constexpr Mark kFoam[] = {
+    {{254.08452f, 296}, 1.15f, 0, false}, {{325.07034f, 321}, 1, -12, true}, {{374.0845f, 315}, 1.2f, 8, false},
+    {{424.7887f, 262}, 0.9f, 14, true}, {{457.7465f, 205}, 1.1f, -6, false}, {{481.40842f, 147}, 1, 10, true},
+    {{375.7747f, 373}, 0.95f, -14, false}, {{384.22534f, 433}, 0.45f, 4, true}, {{440.84506f, 333}, 1.2f, -8, false},
+    {{542.25354f, 162}, 0.9f, 12, true}, {{520.28174f, 217}, 1.1f, 0, false}, {{497.46484f, 281}, 1, -10, true},
+    {{447.60562f, 408}, 1.05f, 6, false}, {{501.69012f, 356}, 0.75f, 14, true}, {{554.92957f, 301}, 1.15f, -4, false},
+    {{585.3521f, 226}, 1, 8, true}, {{663.09863f, 227}, 1.1f, -12, false}, {{720.5634f, 280}, 0.9f, 10, true},
+    {{745.0705f, 210}, 0.85f, 0, false}, {{752, 186}, 0.6f, -8, true}, {{605.6338f, 282}, 1.2f, 12, false},
+    {{663.94366f, 229}, 0.95f, -14, true}, {{648.7325f, 286}, 1.05f, 4, false},
 };
 
 // The drops the shower leaves.
-constexpr Vec2 kDropPlaces[] = {
-    {216.05634f, 254}, {235.49297f, 273}, {370.70422f, 432}, {373.2394f, 391}, {390.9859f, 396},
-    {406.1972f, 432}, {443.38028f, 422}, {478.87326f, 426}, {423.09857f, 386}, {471.2676f, 366},
-    {491.54935f, 388}, {402.8169f, 329}, {461.12677f, 289}, {365.6338f, 322}, {325.9155f, 343},
-    {333.52112f, 295}, {296.338f, 299}, {267.60565f, 300}, {396.0563f, 283}, {442.53522f, 335},
-    {434.0845f, 252}, {471.26758f, 183}, {461.12677f, 224}, {499.15494f, 322}, {500.84506f, 251},
-    {508.45068f, 189}, {445.91547f, 129}, {526.19714f, 360}, {534.6478f, 279}, {546.4788f, 231},
-    {554.92957f, 174}, {505.0704f, 137}, {586.1972f, 290}, {578.5915f, 249}, {603.9436f, 207},
-    {617.4648f, 272}, {636.9013f, 237}, {650.4226f, 287}, {673.2394f, 226}, {633.5211f, 340},
-    {682.5352f, 284}, {711.2676f, 248}, {707.0423f, 198}, {718.02814f, 298}, {736.6197f, 269},
-    {751.831f, 216}, {741.6901f, 172}, {778.8732f, 158}, {374.0845f, 269}, {202.53519f, 215},
+constexpr Mark kDrops[] = {
+    {{216.05634f, 254}, 1, 0, false}, {{235.49297f, 273}, 0.85f, 0, true}, {{370.70422f, 432}, 0.95f, 0, false},
+    {{373.2394f, 391}, 0.95f, 0, true}, {{390.9859f, 396}, 1.1f, 0, false}, {{406.1972f, 432}, 0.95f, 0, true},
+    {{443.38028f, 422}, 0.85f, 0, false}, {{478.87326f, 426}, 1.15f, 0, true}, {{423.09857f, 386}, 0.95f, 0, false},
+    {{471.2676f, 366}, 1.1f, 0, true}, {{491.54935f, 388}, 1, 0, false}, {{402.8169f, 329}, 0.85f, 0, true},
+    {{461.12677f, 289}, 1.15f, 0, false}, {{365.6338f, 322}, 0.95f, 0, true}, {{325.9155f, 343}, 1.1f, 0, false},
+    {{333.52112f, 295}, 1, 0, true}, {{296.338f, 299}, 0.85f, 0, false}, {{267.60565f, 300}, 1.15f, 0, true},
+    {{396.0563f, 283}, 0.95f, 0, false}, {{442.53522f, 335}, 1.1f, 0, true}, {{434.0845f, 252}, 1, 0, false},
+    {{471.26758f, 183}, 0.85f, 0, true}, {{461.12677f, 224}, 1.15f, 0, false}, {{499.15494f, 322}, 0.95f, 0, true},
+    {{500.84506f, 251}, 1.1f, 0, false}, {{508.45068f, 189}, 1, 0, true}, {{445.91547f, 129}, 0.85f, 0, false},
+    {{526.19714f, 360}, 0.65f, 0, true}, {{534.6478f, 279}, 0.95f, 0, false}, {{546.4788f, 231}, 1.1f, 0, true},
+    {{554.92957f, 174}, 1, 0, false}, {{505.0704f, 137}, 0.85f, 0, true}, {{586.1972f, 290}, 1.15f, 0, false},
+    {{578.5915f, 249}, 0.95f, 0, true}, {{603.9436f, 207}, 1.1f, 0, false}, {{617.4648f, 272}, 1, 0, true},
+    {{636.9013f, 237}, 0.85f, 0, false}, {{650.4226f, 287}, 1.15f, 0, true}, {{673.2394f, 226}, 0.95f, 0, false},
+    {{633.5211f, 340}, 1.1f, 0, true}, {{682.5352f, 284}, 1, 0, false}, {{711.2676f, 248}, 0.85f, 0, true},
+    {{707.0423f, 198}, 1.1f, 0, false}, {{718.02814f, 298}, 0.95f, 0, true}, {{736.6197f, 269}, 1.1f, 0, false},
+    {{751.831f, 216}, 1, 0, true}, {{741.6901f, 172}, 0.85f, 0, false}, {{766.8732f, 157}, 1, 0, true},
+    {{374.0845f, 269}, 0.95f, 0, false}, {{202.53519f, 215}, 1.1f, 0, true},
 };
 
 // The dabs of polish the spray bottle brings up.
-constexpr Vec2 kPolishPlaces[] = {
-    {321.69016f, 285}, {400.28174f, 296}, {403.66196f, 369}, {472.11267f, 357}, {453.52115f, 245},
-    {524.507f, 283}, {496.61972f, 170}, {569.2958f, 200}, {626.7605f, 246}, {667.324f, 206},
-    {725.6337f, 226}, {276.90137f, 248},
+constexpr Mark kPolish[] = {
+    {{321.69016f, 285}, 1, 0, false}, {{400.28174f, 296}, 0.9f, 14, true}, {{403.66196f, 369}, 1.1f, -10, false},
+    {{472.11267f, 357}, 0.95f, 8, true}, {{453.52115f, 245}, 1.05f, -16, false}, {{524.507f, 283}, 0.9f, 6, true},
+    {{496.61972f, 170}, 1.1f, 12, false}, {{569.2958f, 200}, 1, -8, true}, {{626.7605f, 246}, 0.95f, 16, false},
+    {{667.324f, 206}, 1.05f, -4, true}, {{725.6337f, 226}, 0.9f, 10, false}, {{276.90137f, 248}, 0.65f, -12, true},
 };
 // clang-format on
 
 using Marks = std::vector<SpritePtr>;
+
+// The marks, one picture at each of their places, fully transparent until a tool brings them
+// up; each kept in the list in order.
+void buildMarks(T& scene, Marks T::*list, const char* file, std::span<const Mark> marks) {
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const Mark& m = marks[i];
+        const Look look{.opacity = 0, .scaleX = m.mirrored ? -m.size : m.size, .scaleY = m.size, .rotation = m.turn};
+        buildRow(scene, scene, Row<T>{list, picture(file), nullptr, kMarkZ, m.at, kCentre, look}, i);
+    }
+}
 
 // One step up for every waiting mark under the tool; a mark that is up moves to `applied`.
 void bringUp(Marks& waiting, Marks& applied, const engine::Node& tool) {
@@ -240,9 +274,9 @@ void TrackterCleaningScene::buildStage() {
     build(*this, *this, kButtons);
     build(*this, *this, kTools);
     ShowerParticle();
-    buildAt(*this, *this, &T::tool4Marks, picture(kFoam), kMarkZ, kFoamPlaces, kMarkLook);
-    buildAt(*this, *this, &T::tool5Marks, picture(kDrop), kMarkZ, kDropPlaces, kMarkLook);
-    buildAt(*this, *this, &T::tool7Marks, picture(kPolish), kMarkZ, kPolishPlaces, kMarkLook);
+    buildMarks(*this, &T::tool4Marks, kFoamPicture, kFoam);
+    buildMarks(*this, &T::tool5Marks, kDropPicture, kDrops);
+    buildMarks(*this, &T::tool7Marks, kPolishPicture, kPolish);
 }
 
 void TrackterCleaningScene::ShowerParticle() { buildRow(*this, *this, kShowerSpray); }

@@ -544,7 +544,7 @@ TEST_F(TrackterCleaningSceneTest, TheLastReleaseShinesTheTractorAndHandsOverOnce
 // Nothing of the dirt, the foam, the drops or the polish is left: the tractor at the end looks
 // the same as the tractor with its dirt taken away.
 TEST(TrackterCleaningSceneLook, TheWashedTractorLooksLikeTheCleanOne) {
-    const Vec2 hub{800.8449f, 492};
+    const Vec2 hub{690.8449f, 492};
     std::vector<Vec2> points;
     for (float x = 200; x <= 770; x += 45)
         for (float y = 120; y <= 440; y += 40)
