@@ -19,11 +19,13 @@ constexpr double kWingSeconds = 1;
 constexpr double kCartFrameSeconds = 0.5;
 constexpr double kDogFrameSeconds = 0.2;
 constexpr double kDogStrideSeconds = 1.8;
-constexpr Vec2 kDriveEnd{1200, 327};
+constexpr Vec2 kDriveEnd{1200, 206};
 constexpr double kDriveSeconds = 6;
 
 // The front landscape is drawn over the sky, the hills, the clouds and the cart, and under
-// the dog and the tractor.
+// the dog and the tractor. The tractor drives on the near road, low enough that the buffalo
+// cart on the far lane shows over its roof; the third cloud sails high in the middle, so
+// neither bird is ever behind a cloud.
 // clang-format off
 const Row<D> kCountryside[] = {
     {&D::landscapeFront, picture("RoruravEdu/tracter ok scene/bg/1.png"), nullptr, 2, {479.7183f, 318}, kCentre, kShown, still()},
@@ -31,14 +33,14 @@ const Row<D> kCountryside[] = {
     {&D::landscapeBack, picture("RoruravEdu/tracter ok scene/bg/2.png"), nullptr, 1, {479.71844f, 331}, kCentre, kShown, still()},
     {&D::clouds, picture("RoruravEdu/tracter ok scene/bg/cloud.png"), nullptr, 1, {170.7042f, 550}, kCentre, kShown, still()},
     {&D::clouds, picture("RoruravEdu/tracter ok scene/bg/cloud.png"), nullptr, 1, {316.9014f, 510}, kCentre, kShown, still()},
-    {&D::clouds, picture("RoruravEdu/tracter ok scene/bg/cloud.png"), nullptr, 1, {785.07043f, 541}, kCentre, kShown, still()},
+    {&D::clouds, picture("RoruravEdu/tracter ok scene/bg/cloud.png"), nullptr, 1, {600, 578}, kCentre, kShown, still()},
     {&D::birds, picture("RoruravEdu/tracter ok scene/bg/bird/2.png"), &D::skySprite, 1, {767.8873f, 528}, kCentre, kShown, still()},
     {&D::birds, picture("RoruravEdu/tracter ok scene/bg/bird/2.png"), &D::skySprite, 1, {553.23944f, 484}, kCentre, kShown, still()},
-    {&D::buffaloCart, picture("RoruravEdu/tracter ok scene/bg/BUFFALO/1.png"), nullptr, 1, {794.9295f, 315}, kCentre, kShown, still()},
+    {&D::buffaloCart, picture("RoruravEdu/tracter ok scene/bg/BUFFALO/1.png"), nullptr, 1, {690, 372}, kCentre, kShown, still()},
     {&D::cartWheel, picture("RoruravEdu/tracter ok scene/bg/BUFFALO/WHEEL.png"), &D::buffaloCart, 1, {47.887344f, 22}, kCentre, kShown, turn(360, 1)},
-    {&D::tractorSprite, picture("RoruravEdu/tracter ok scene/tractor/tractor.png"), nullptr, 5, {0, 327}, kCentre, kShown, still()},
-    {&D::frontWheel, picture("RoruravEdu/tracter ok scene/tractor/2.png"), &D::tractorSprite, 1, {480.84503f, 15}, kCentre, kShown, turn(360, 1)},
-    {&D::backWheel, picture("RoruravEdu/tracter ok scene/tractor/1.png"), &D::tractorSprite, 1, {125.9155f, 54}, kCentre, kShown, turn(360, 1)},
+    {&D::tractorSprite, picture("RoruravEdu/tracter ok scene/tractor/tractor.png"), nullptr, 5, {0, 206}, kCentre, kShown, still()},
+    {&D::frontWheel, picture("RoruravEdu/tracter ok scene/tractor/2.png"), &D::tractorSprite, 1, {320.56f, 10}, kCentre, kShown, turn(360, 1)},
+    {&D::backWheel, picture("RoruravEdu/tracter ok scene/tractor/1.png"), &D::tractorSprite, 1, {83.94f, 36}, kCentre, kShown, turn(360, 1)},
     {&D::dogSprite, picture("RoruravEdu/tracter ok scene/bg/dog/1.png"), nullptr, 3, {0, 222}, kCentre, kShown, still()},
 };
 // clang-format on

@@ -83,14 +83,14 @@ TEST(TruckRunningSceneTest, TheCountrysideMovesAlongAsTheTractorDrives) {
         Vec2 where;
         const char* shows;
     };
-    const Vec2 cloud1{170.7042f, 550}, bird1{767.8873f, 528}, cart{794.9295f, 315};
+    const Vec2 cloud1{170.7042f, 550}, bird1{767.8873f, 528}, cart{690, 372};
     const Sample samples[] = {
         {0.9, "bird 1", d.birds[0].get(), {bird1.x + 22.5f, bird1.y}, "RoruravEdu/tracter ok scene/bg/bird/2.png"},
         {1.5, "bird 1", d.birds[0].get(), {bird1.x + 37.5f, bird1.y}, "RoruravEdu/tracter ok scene/bg/bird/3.png"},
         {1.6, "cart", d.buffaloCart.get(), {cart.x + 40, cart.y}, "RoruravEdu/tracter ok scene/bg/BUFFALO/4.png"},
         {1.8, "dog", d.dogSprite.get(), {100, 222}, nullptr},
         {3.0, "cloud 1", d.clouds[0].get(), {cloud1.x + 50, cloud1.y}, nullptr},
-        {3.0, "tractor", d.tractorSprite.get(), {600, 327}, nullptr},
+        {3.0, "tractor", d.tractorSprite.get(), {600, 206}, nullptr},
         {3.6, "dog", d.dogSprite.get(), {200, 222}, nullptr},
         {3.75, "cart", d.buffaloCart.get(), {cart.x + 93.75f, cart.y}, "RoruravEdu/tracter ok scene/bg/BUFFALO/6.png"},
         {4.6, "bird 1", d.birds[0].get(), {bird1.x + 100, bird1.y}, "RoruravEdu/tracter ok scene/bg/bird/2.png"},
@@ -126,7 +126,7 @@ TEST(TruckRunningSceneTest, TouchesAndTheBackKeyChangeNothing) {
     game.start("TruckRunningScene");
     const auto started = game.director().frameNumber();
     game.tap(100, 300);
-    game.drag(0, 327, 500, 327, 30);
+    game.drag(0, 206, 500, 206, 30);
     game.tap(400, 250, 1);
     game.key(6);
     game.frames(180 - static_cast<int>(game.director().frameNumber() - started));
