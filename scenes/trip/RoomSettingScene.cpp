@@ -80,7 +80,7 @@ const Row<R> kTray[kPieceCount] = {
 // have no place of their own: their outlines stay behind the background.
 const Row<R> kOutlines[kPieceCount] = {
     {&R::pieceOutlines, picture("FarmhouseRoomSettingScene/RoomThings/1.png"), nullptr, kOutlineZ, {656.33813f, 224}, kCentre, {.hidden = true, .opacity = kClearUntilPlaced, .tag = 1}, still()},
-    {&R::pieceOutlines, picture("FarmhouseRoomSettingScene/RoomThings/2.png"), nullptr, kOutlineZ, {620.8451f, 136}, kCentre, {.hidden = true, .opacity = kClearUntilPlaced, .tag = 2}, still()},
+    {&R::pieceOutlines, picture("FarmhouseRoomSettingScene/RoomThings/2.png"), nullptr, kOutlineZ, {620.8451f, 134}, kCentre, {.hidden = true, .opacity = kClearUntilPlaced, .tag = 2}, still()},
     {&R::pieceOutlines, picture("FarmhouseRoomSettingScene/RoomThings/3.png"), nullptr, kOutlineZ, {585.3522f, 272.99997f}, kCentre, {.hidden = true, .opacity = kClearUntilPlaced, .tag = 3}, still()},
     {&R::pieceOutlines, picture("FarmhouseRoomSettingScene/RoomThings/4.png"), nullptr, kToolOutlineZ, {558.30975f, 218}, kCentre, {.hidden = true, .tag = 4}, still()},
     {&R::pieceOutlines, picture("FarmhouseRoomSettingScene/RoomThings/5.png"), nullptr, kOutlineZ, {114.64789f, 289}, kCentre, {.hidden = true, .opacity = kClearUntilPlaced, .tag = 5}, still()},
@@ -94,8 +94,8 @@ const Row<R> kOutlines[kPieceCount] = {
 // is clear until the piece is put there and then hides the ghost.
 const Row<R> kGhosts[] = {
     {nullptr, picture("FarmhouseRoomSettingScene/RoomThings/outline/1.png"), item(&R::pieceOutlines, 1), kGhostZ, {140, 80}, kCentre, kShown, still()},
-    {nullptr, picture("FarmhouseRoomSettingScene/RoomThings/outline/2.png"), item(&R::pieceOutlines, 2), kGhostZ, {120, 23}, kCentre, kShown, still()},
-    {nullptr, picture("FarmhouseRoomSettingScene/RoomThings/outline/3.png"), item(&R::pieceOutlines, 3), kGhostZ, {45, 23}, kCentre, kShown, still()},
+    {nullptr, picture("FarmhouseRoomSettingScene/RoomThings/outline/2.png"), item(&R::pieceOutlines, 2), kGhostZ, {120, 25}, kCentre, kShown, still()},
+    {nullptr, picture("FarmhouseRoomSettingScene/RoomThings/outline/3.png"), item(&R::pieceOutlines, 3), kGhostZ, {45, 25}, kCentre, kShown, still()},
     {nullptr, picture("FarmhouseRoomSettingScene/RoomThings/outline/5.png"), item(&R::pieceOutlines, 5), kGhostZ, {50, 118}, kCentre, kShown, still()},
     {nullptr, picture("FarmhouseRoomSettingScene/RoomThings/outline/6.png"), item(&R::pieceOutlines, 6), kGhostZ, {70, 55}, kCentre, kShown, still()},
     {nullptr, picture("FarmhouseRoomSettingScene/RoomThings/outline/8.png"), item(&R::pieceOutlines, 8), kGhostZ, {45, 45}, kCentre, kShown, still()},
