@@ -13,6 +13,7 @@
 #include "desktop/UserFolders.h"
 #include "director/Director.h"
 #include "sdl/SdlImageCodec.h"
+#include "util/PrintableText.h"
 
 #include <SDL2/SDL.h>
 #include <fcntl.h>
@@ -202,7 +203,7 @@ int runProgram(int argc, char** argv, const std::function<void(SceneRegistry&)>&
     const std::string startClass = options.startClass();
     const SceneRegistry::Factory firstScene = registry.find(startClass);
     if (!firstScene) {
-        std::cerr << "quillmere: no scene class '" << startClass << "'; known:";
+        std::cerr << "quillmere: no scene class '" << engine::printable(startClass) << "'; known:";
         for (const auto& name : registry.names())
             std::cerr << " " << name;
         std::cerr << "\n" << kProgramUsage;
@@ -234,8 +235,12 @@ int runProgram(int argc, char** argv, const std::function<void(SceneRegistry&)>&
         return kExitFailure;
     }
     std::optional<desktop::KeptWindow> keptWindow;
-    if (options.keepsPlayerFiles())
+    if (options.keepsPlayerFiles()) {
+        for (const auto& folder : {folders.config(), folders.data()})
+            if (const std::string note = folder ? desktop::othersMayWriteNote(*folder) : ""; !note.empty())
+                std::cerr << "quillmere: " << note << "\n";
         keptWindow.emplace(folders.config());
+    }
     const std::optional<engine::Image> icon = options.headless ? std::nullopt : windowIcon(assets);
     std::unique_ptr<ProgramBackends> backends = ProgramBackends::open(
         options.headless, keptWindow ? keptWindow->settings().placement : platform::WindowPlacement{},

@@ -2,6 +2,7 @@
 
 #include "common/Levels.h"
 #include "desktop/Identity.h"
+#include "util/PrintableText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -122,7 +123,7 @@ private:
                     : flag == "--version"              ? &o.version
                                                        : nullptr;
         if (!set)
-            return fail("unknown option '" + flag + "' (quillmere --help lists them)");
+            return fail("unknown option '" + engine::printable(flag) + "' (quillmere --help lists them)");
         if (inline_)
             return fail(flag + " takes no value");
         *set = true;
@@ -148,7 +149,7 @@ private:
         if (!value(flag, text))
             return false;
         if (!parseWhole(text, n) || n < low || n > high)
-            return fail(reason + " (not '" + text + "')");
+            return fail(reason + " (not '" + engine::printable(text) + "')");
         return true;
     }
 
@@ -182,7 +183,7 @@ private:
         if (!value(flag, text))
             return false;
         if (text != "on" && text != "off")
-            return fail("--ads needs on or off (not '" + text + "')");
+            return fail("--ads needs on or off (not '" + engine::printable(text) + "')");
         o.ads = text == "on";
         return true;
     }
@@ -194,7 +195,7 @@ private:
         char* end = nullptr;
         const double s = std::strtod(text.c_str(), &end);
         if (text.empty() || *end != '\0' || !(s >= 0) || s > 1e7)
-            return fail("--max-seconds needs a number of seconds, 0 or more (not '" + text + "')");
+            return fail("--max-seconds needs a number of seconds, 0 or more (not '" + engine::printable(text) + "')");
         o.maxSeconds = s;
         return true;
     }

@@ -1,6 +1,7 @@
 #include "KeptProgress.h"
 
 #include "common/Levels.h"
+#include "util/PrintableText.h"
 
 #include <charconv>
 
@@ -58,11 +59,11 @@ std::optional<int> KeptProgress::parse(const std::string& text, std::string& err
     int level = 0;
     const auto [end, result] = std::from_chars(value.data(), value.data() + value.size(), level);
     if (result != std::errc() || end != value.data() + value.size()) {
-        error = "the level '" + value + "' is not a whole number";
+        error = "the level '" + engine::printable(value) + "' is not a whole number";
         return std::nullopt;
     }
     if (level < 1 || level > levels::count()) {
-        error = "level " + value + " is not one of 1 to " + std::to_string(levels::count());
+        error = "level " + engine::printable(value) + " is not one of 1 to " + std::to_string(levels::count());
         return std::nullopt;
     }
     return level;

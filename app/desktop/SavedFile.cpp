@@ -1,5 +1,7 @@
 #include "SavedFile.h"
 
+#include "util/PrintableText.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -8,9 +10,11 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -199,9 +203,28 @@ bool SavedFile::update(const Change& change, std::string& error) const {
     return KeptText::update(change, error);
 }
 
+std::string othersMayWriteNote(const fs::path& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0)
+        return {};
+    const bool anyoneWrites = (info.st_mode & S_IWOTH) != 0;
+    const bool someoneElses = info.st_uid != ::geteuid();
+    if (!anyoneWrites && !someoneElses)
+        return {};
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+    std::string why = anyoneWrites ? std::string("anyone may write into it (mode ") + mode + ")" : "";
+    if (someoneElses)
+        why += (why.empty() ? "" : " and ") + std::string("it belongs to user ") + std::to_string(info.st_uid);
+    return "the folder " + engine::printable(folder.string(), 200) + " may be changed by other users: " + why +
+           "; what is kept there may not be the player's";
+}
+
 std::optional<std::map<std::string, std::string>> parseKeyValues(const std::string& text, std::string& error) {
     std::map<std::string, std::string> values;
-    std::istringstream lines(text);
+    // Editors may start a UTF-8 file with a byte-order mark: it is not part of the first key.
+    constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
+    std::istringstream lines(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text);
     int number = 0;
     for (std::string line; std::getline(lines, line);) {
         ++number;
@@ -219,7 +242,7 @@ std::optional<std::map<std::string, std::string>> parseKeyValues(const std::stri
         const auto valueEnd = line.find_last_not_of(" \t");
         const std::string key = line.substr(start, keyEnd - start);
         if (!values.emplace(key, line.substr(valueStart, valueEnd + 1 - valueStart)).second) {
-            error = "line " + std::to_string(number) + " sets " + key + " again";
+            error = "line " + std::to_string(number) + " sets " + engine::printable(key) + " again";
             return std::nullopt;
         }
     }

@@ -39,9 +39,14 @@ private:
     std::filesystem::path path_;
 };
 
+// Why what is kept in a folder of the player's files may be changed by someone else: the
+// folder belongs to another user, or anyone may write into it. Empty when it is the user's own
+// (or not there yet).
+std::string othersMayWriteNote(const std::filesystem::path& folder);
+
 // The content of such a file: one "key value" a line; blank lines and lines starting with #
-// are ignored. Nothing, with the line's number in error, when a line has no value or a key
-// comes twice.
+// are ignored, and so is a byte-order mark at the start. Nothing, with the line's number in error, when a line has no
+// value or a key comes twice.
 std::optional<std::map<std::string, std::string>> parseKeyValues(const std::string& text, std::string& error);
 
 } // namespace desktop

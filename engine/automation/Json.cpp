@@ -1,5 +1,7 @@
 #include "automation/Json.h"
 
+#include "util/Utf8.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -10,45 +12,6 @@
 namespace engine {
 
 namespace json {
-
-namespace {
-
-// The length of the well-formed UTF-8 sequence that starts at text[i], or 0 when the bytes
-// there are not one (a stray continuation byte, a truncated or overlong sequence, a
-// surrogate, a code point beyond U+10FFFF).
-std::size_t utf8SequenceLength(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xbf; // the allowed range of the second byte
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        length = 2;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        length = 3;
-        if (lead == 0xe0)
-            low = 0xa0;
-        if (lead == 0xed)
-            high = 0x9f;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        length = 4;
-        if (lead == 0xf0)
-            low = 0x90;
-        if (lead == 0xf4)
-            high = 0x8f;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size())
-        return 0;
-    if (byte(i + 1) < low || byte(i + 1) > high)
-        return 0;
-    for (std::size_t k = 2; k < length; ++k)
-        if (byte(i + k) < 0x80 || byte(i + k) > 0xbf)
-            return 0;
-    return length;
-}
-
-} // namespace
 
 // Text the game writes is UTF-8; bytes that are not (raw bytes echoed by a script) become
 // U+FFFD, so every line stays valid JSON for strict readers.

@@ -1,5 +1,7 @@
 #include "automation/Script.h"
 
+#include "util/PrintableText.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -96,7 +98,7 @@ struct Arguments {
     bool coordinate(std::size_t index, float& out) const {
         double v = 0;
         if (!parseNumber(words[index], v) || std::abs(v) > 1e6)
-            return refuse("'" + words[index] + "' is not a coordinate");
+            return refuse("'" + printable(words[index]) + "' is not a coordinate");
         out = static_cast<float>(v);
         return true;
     }
@@ -150,7 +152,7 @@ bool readKey(const Arguments& a, ScriptCommand& c) {
 // host METHOD true|false answers a call; host METHOD missing|present says whether it exists.
 bool readHost(const Arguments& a, ScriptCommand& c) {
     if (!isMethodName(a.words[1]))
-        return a.refuse("'" + a.words[1] + "' is not a method name");
+        return a.refuse("'" + printable(a.words[1]) + "' is not a method name");
     c.text = a.words[1];
     const std::string& v = a.words[2];
     if (v == "true" || v == "false") {
@@ -159,7 +161,7 @@ bool readHost(const Arguments& a, ScriptCommand& c) {
         c.kind = ScriptCommand::Kind::HostPresence;
         c.flag = v == "present";
     } else {
-        return a.refuse("host answers are true, false, missing or present, not '" + v + "'");
+        return a.refuse("host answers are true, false, missing or present, not '" + printable(v) + "'");
     }
     return true;
 }
@@ -243,7 +245,7 @@ std::optional<ScriptCommand> ScriptParser::parseLine(const std::string& rawLine,
         return std::nullopt;
     const CommandForm* form = formOf(words[0]);
     if (!form) {
-        reason = "unknown command '" + words[0] + "'";
+        reason = "unknown command '" + printable(words[0]) + "'";
         return std::nullopt;
     }
     const Arguments arguments{line, words, reason};

@@ -119,6 +119,29 @@ TEST(Program, AnUnknownFlagIsNamedWithAPointerToHelp) {
     EXPECT_EQ(run.output, "");
 }
 
+// An argument reaches a terminal in the complaint about it: its control bytes are shown escaped,
+// never sent raw, and a long one is cut.
+TEST(Program, ABadArgumentIsShownEscapedAndCut) {
+    const std::string raw = "\x1b]0;owned\x07\x1b[2J" + std::string(60000, 'A');
+    const struct {
+        std::vector<std::string> args;
+        const char* shows;
+    } cases[] = {
+        {{"--start", raw}, "no scene class '\\x1b]0;owned\\x07\\x1b[2JAAA"},
+        {{"--" + raw}, "unknown option '--\\x1b]0;owned\\x07\\x1b[2JAAA"},
+    };
+    for (const auto& c : cases) {
+        const auto run = runProgramBinary(kProgram, headless(c.args));
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.errors.find(c.shows), std::string::npos) << run.errors.substr(0, 300);
+        EXPECT_NE(run.errors.find("... (" + std::to_string(c.args.back().size()) + " bytes)"), std::string::npos)
+            << run.errors.substr(0, 300);
+        EXPECT_LT(run.errors.size(), 2000u);
+        EXPECT_EQ(run.errors.find('\x1b'), std::string::npos) << "no escape byte reaches the terminal";
+        EXPECT_EQ(run.errors.find('\x07'), std::string::npos);
+    }
+}
+
 // Starting over is for a child at the window; where the kept progress is never used it is refused.
 TEST(Program, NewPlayerIsRefusedWhereNothingIsKept) {
     const std::vector<std::vector<std::string>> cases = {

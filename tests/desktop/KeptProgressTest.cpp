@@ -82,6 +82,15 @@ TEST_F(KeptProgressRun, ADamagedKeptFileStartsAtLevelOneWithOneLine) {
     EXPECT_EQ(linesNaming(progressFile()), 1) << last.errors;
 }
 
+// A kept folder that anyone may write into is said in one line, and the game plays on from it.
+TEST_F(KeptProgressRun, AKeptFolderOthersMayWriteIsSaid) {
+    keep("level 4\n");
+    fs::permissions(home / "data" / "quillmere", fs::perms::all);
+    EXPECT_EQ(endLevel({"--start", "FrameTestSceneB"}), 4);
+    EXPECT_EQ(linesNaming(home / "data" / "quillmere"), 1) << last.errors;
+    EXPECT_NE(last.errors.find("anyone may write into it (mode 0777)"), std::string::npos) << last.errors;
+}
+
 // Where the progress cannot be written the game plays on, and says so at each new level.
 TEST_F(KeptProgressRun, AProgressThatCannotBeWrittenIsSaidAndTheGameGoesOn) {
     fs::remove_all(home / "data" / "quillmere");

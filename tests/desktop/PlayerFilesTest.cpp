@@ -175,8 +175,13 @@ TEST(KeptProgress, TheKeptLevelIsTheHighestEverReached) {
         int kept;
         int after;
     } cases[] = {
-        {nullptr, 2, 2},     {"level 6\n", 2, 6},   {"level 6\n", 6, 6},
-        {"level 6\n", 7, 7}, {"level six\n", 3, 3}, {"", 1, 1},
+        {nullptr, 2, 2},
+        {"level 6\n", 2, 6},
+        {"level 6\n", 6, 6},
+        {"level 6\n", 7, 7},
+        {"level six\n", 3, 3},
+        {"", 1, 1},
+        {"\xef\xbb\xbflevel 6\n", 2, 6}, // an editor's byte-order mark is read past
     };
     for (const auto& c : cases) {
         const fs::path file = folder / "progress";
@@ -213,6 +218,60 @@ TEST(KeptProgress, ProgramsKeepingTheLevelAtOnceTakeTurns) {
     EXPECT_EQ(KeptProgress(folder / "progress").load().level, 5);
 }
 
+// What a damaged file holds reaches a terminal in its messages: control bytes are shown
+// escaped, never sent raw, and a long value is cut.
+TEST(KeptProgress, WhatADamagedFileHoldsIsShownEscapedAndCut) {
+    const std::string endless(60000, '7');
+    const struct {
+        std::string text;
+        const char* shows;
+    } cases[] = {
+        {std::string("level 3\0\x1b[2J\x07\n", 14), "'3\\x00\\x1b[2J\\x07'"},
+        {"level \x9b" + endless + "\n", "'\\x9b777"},
+        {"level 2\n\x1b]0;owned\x07 1\n\x1b]0;owned\x07 2\n", "sets \\x1b]0;owned\\x07 again"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(KeptProgress::parse(c.text, error));
+        EXPECT_NE(error.find(c.shows), std::string::npos) << error.substr(0, 200);
+        EXPECT_LT(error.size(), 200u);
+        for (const char byte : error)
+            EXPECT_FALSE(static_cast<unsigned char>(byte) < 0x20 || static_cast<unsigned char>(byte) >= 0x7f)
+                << "a raw byte " << static_cast<int>(static_cast<unsigned char>(byte));
+    }
+}
+
+// A folder of the player's files that anyone may write into, or that is someone else's, is
+// said: what is kept there may have been put there by another user.
+TEST(SavedFile, AFolderOthersMayWriteIsSaid) {
+    const struct {
+        ::mode_t mode;
+        ::uid_t owner;    // 0: the test's own
+        const char* says; // empty: nothing to say
+    } cases[] = {
+        {0700, 0, ""},
+        {0755, 0, ""},
+        {0777, 0, "anyone may write into it (mode 0777)"},
+        {01777, 0, "(mode 1777)"},
+        {0700, 65534, "it belongs to user 65534"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.owner));
+        const fs::path folder = freshFolder("shared-folder");
+        ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+        if (c.owner != 0 && ::chown(folder.c_str(), c.owner, static_cast<::gid_t>(-1)) != 0)
+            continue; // only root can give a folder away
+        const std::string note = othersMayWriteNote(folder);
+        if (*c.says) {
+            EXPECT_NE(note.find(c.says), std::string::npos) << note;
+            EXPECT_NE(note.find(folder.string()), std::string::npos) << note;
+        } else {
+            EXPECT_EQ(note, "");
+        }
+    }
+    EXPECT_EQ(othersMayWriteNote(fs::path(tempDir()) / "not-made-yet"), "");
+}
+
 TEST(WindowSettings, WhatIsWrittenIsReadBack) {
     WindowSettings placed;
     placed.placement = {120, -40, 1024, 700, true, false};
@@ -240,7 +299,9 @@ TEST(WindowSettings, ASettingThatCannotBeUsedKeepsItsFirstValue) {
         {"x 10\ny ten\n", "y", {}},
         {"fullscreen yes\nsomething-new 3\n", "", {{std::nullopt, std::nullopt, 960, 640, true, false}, false}},
         {"width\n", "line 1", {}},
+        {"width 800\nmuted\n", "line 2 has no value", {}},
         {"width 800\nwidth 900\n", "line 2", {}},
+        {"\xef\xbb\xbfwidth 800\nmuted yes\n", "", {{std::nullopt, std::nullopt, 800, 640, false, false}, true}},
     };
     for (const auto& c : cases) {
         std::string note;

@@ -51,7 +51,7 @@ TEST(ScriptParser, AcceptsEveryCommand) {
 TEST(ScriptParser, RejectsMalformedLinesWithFileAndLine) {
     using namespace std::literals;
     const struct {
-        std::string_view line; // may hold a NUL byte
+        std::string line; // may hold a NUL byte
         const char* reason;
     } cases[] = {
         {"jump 1 2", "unknown command 'jump'"},
@@ -74,8 +74,11 @@ TEST(ScriptParser, RejectsMalformedLinesWithFileAndLine) {
         {"shot ../escape", "shot names"},
         {"shot .hidden", "shot names"},
         {"dump now", "usage: dump"},
-        {"tap 1\0 2 3"sv, "NUL byte"},
-        {"echo a\0b"sv, "NUL byte"},
+        {"\x1b[2J 1 2", "unknown command '\\x1b[2J'"},
+        {"tap \x1b]0;x\x07 2", "'\\x1b]0;x\\x07' is not a coordinate"},
+        {"host openURL " + std::string(500, 'y'), "not 'yyyy"},
+        {"tap 1\0 2 3"s, "NUL byte"},
+        {"echo a\0b"s, "NUL byte"},
     };
     for (const auto& c : cases) {
         std::vector<ScriptCommand> commands;
@@ -84,6 +87,8 @@ TEST(ScriptParser, RejectsMalformedLinesWithFileAndLine) {
         EXPECT_FALSE(ScriptParser::parse(script, "bad.script", commands, error)) << c.line;
         EXPECT_EQ(error.rfind("bad.script:3: ", 0), 0u) << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.line << " -> " << error;
+        EXPECT_LT(error.size(), 200u) << "a long word is cut";
+        EXPECT_EQ(error.find('\x1b'), std::string::npos) << "escapes are shown, never sent";
     }
 }
 

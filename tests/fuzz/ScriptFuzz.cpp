@@ -1,6 +1,7 @@
 // Scripts come from outside the game (files, standard input): whatever the bytes, the parser
-// answers commands or a reason, and every command it answers is within the bounds the runner
-// relies on.
+// answers commands or a reason safe to print, and every command it answers is within the
+// bounds the runner relies on.
+#include "ShownText.h"
 #include "automation/Script.h"
 
 #include <cmath>
@@ -15,8 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<engine::ScriptCommand> commands;
     std::string error;
     const bool ok = engine::ScriptParser::parse(text, "fuzz.script", commands, error);
-    if (!ok && error.rfind("fuzz.script:", 0) != 0)
-        std::abort(); // a refusal always names the file and the line
+    // A refusal always names the file and the line, and shows the script's bytes safely.
+    if (!ok && (error.rfind("fuzz.script:", 0) != 0 || !safeToShow(error, 400)))
+        std::abort();
     for (const auto& c : commands) {
         const bool bounded = std::isfinite(c.seconds) && c.seconds >= 0 && c.frames >= 0 && c.steps >= 1 &&
                              std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.x2) && std::isfinite(c.y2) &&
