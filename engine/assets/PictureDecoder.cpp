@@ -8,6 +8,7 @@
 #include <malloc.h>
 #endif
 #if defined(__linux__)
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -36,10 +37,22 @@ PictureDecoder::~PictureDecoder() {
         worker.join();
 }
 
-unsigned PictureDecoder::workersForThisMachine() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(cores / 2, 1u, 8u);
+unsigned PictureDecoder::coresThisProcessMayUse() {
+#if defined(__linux__)
+    // The machine's count says nothing of an affinity mask (a process kept to two of fifteen
+    // cores): the cores this process may run on are what it shares with the GL driver's threads.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        const int count = CPU_COUNT(&allowed);
+        if (count > 0)
+            return static_cast<unsigned>(count);
+    }
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
 }
+
+unsigned PictureDecoder::workersForThisMachine() { return std::clamp(coresThisProcessMayUse() / 2, 1u, 8u); }
 
 DecodedPicture PictureDecoder::decodeNow(ImageCodec& codec, const std::vector<std::uint8_t>& bytes) {
     DecodedPicture result;

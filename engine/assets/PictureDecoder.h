@@ -38,6 +38,8 @@ public:
     // Worker threads for this machine: enough to spread a scene's pictures, few enough to
     // leave the drawing its cores.
     static unsigned workersForThisMachine();
+    // The cores this process may run on (its affinity mask), at least 1.
+    static unsigned coresThisProcessMayUse();
 
 private:
     void work();

@@ -62,6 +62,9 @@ TextureId Texture::handle(RenderBackend& backend) {
             image_ = placeholderImage();
             id_ = backend.createTexture(image_.width, image_.height, image_.rgba.data());
         }
+        // The renderer's copy is the only one needed from now on.
+        if (id_ && backend.keepsPixels())
+            image_ = Image{};
     }
     return id_;
 }

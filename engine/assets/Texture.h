@@ -10,7 +10,8 @@
 
 namespace engine {
 
-// A picture: its pixels until they are first drawn, then the backend's copy. A picture that
+// A picture: its pixels until they are first drawn, then the backend's copy (the pixels are let
+// go where the backend keeps a copy of its own). A picture that
 // could not be loaded is a placeholder (a bright checkerboard) under the name asked for. A
 // picture may still be decoding on a worker thread: its size is known from the file's header,
 // and its pixels are waited for where they are needed.

@@ -4,7 +4,9 @@
 #include "assets/Image.h"
 #include "assets/PngHeader.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -85,7 +87,7 @@ bool TextureCache::awaitsFiles() {
             return true;
         // In use beyond this copy and the cache's own.
         const auto cached = textures_.find(texture->name());
-        const long cacheHolds = cached != textures_.end() && cached->second == texture ? 1 : 0;
+        const long cacheHolds = cached != textures_.end() && cached->second.texture == texture ? 1 : 0;
         return texture.use_count() - 1 - cacheHolds <= 0;
     });
     return !awaited_.empty();
@@ -133,19 +135,26 @@ void TextureCache::uploadAhead(RenderBackend& backend, double seconds) {
 
 std::shared_ptr<Texture> TextureCache::load(const std::string& name) {
     if (auto found = textures_.find(name); found != textures_.end())
-        return found->second;
+        return found->second.texture;
+    ++loads_[name];
+    if (auto kept = takeKept(name))
+        return kept;
 
     std::vector<std::uint8_t> bytes;
     std::string reason;
     std::optional<Image> image;
-    if (paths_.read(name, bytes, reason) && fitsTheLimits(bytes, reason)) {
+    FileStamp stamp;
+    bool read = false;
+    if (paths_.read(name, bytes, reason, &stamp) && fitsTheLimits(bytes, reason)) {
+        read = true;
+        // A file on its way is not the file it will be: never kept.
         if (paths_.onItsWay(name))
             if (auto awaited = awaitFile(name, bytes)) {
-                textures_.emplace(name, awaited);
+                textures_.emplace(name, Cached{awaited, std::nullopt});
                 return awaited;
             }
         if (auto decoding = startDecoding(name, bytes)) {
-            textures_.emplace(name, decoding);
+            textures_.emplace(name, Cached{decoding, stamp});
             return decoding;
         }
         if (codec_)
@@ -157,23 +166,104 @@ std::shared_ptr<Texture> TextureCache::load(const std::string& name) {
     if (image && image->width > 0 && image->height > 0) {
         texture = std::make_shared<Texture>(name, std::move(*image), false);
     } else {
+        read = false;
         if (reason.empty())
             reason = "empty picture";
         if (log_)
             log_("cannot load picture \"" + name + "\": " + reason + "; drawing a placeholder");
         texture = std::make_shared<Texture>(name, Texture::placeholderImage(), true);
     }
-    textures_.emplace(name, texture);
+    textures_.emplace(name, Cached{texture, read ? std::optional<FileStamp>(stamp) : std::nullopt});
     return texture;
 }
 
-void TextureCache::purge() {
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.use_count() == 1)
-            it = textures_.erase(it);
-        else
-            ++it;
+std::shared_ptr<Texture> TextureCache::takeKept(const std::string& name) {
+    const auto found = kept_.find(name);
+    if (found == kept_.end())
+        return nullptr;
+    Kept kept = std::move(found->second);
+    kept_.erase(found);
+    keptBytes_ -= kept.bytes;
+    // A file changed (or gone) since is read again, as if nothing had been kept.
+    if (paths_.stamp(name) != kept.cached.stamp)
+        return nullptr;
+    auto texture = kept.cached.texture;
+    textures_.emplace(name, std::move(kept.cached));
+    toUpload_.push_back(texture);
+    return texture;
+}
+
+void TextureCache::setKeptBytes(std::uint64_t bytes) {
+    keptBudget_ = bytes;
+    makeRoom(0, UINT64_MAX);
+}
+
+bool TextureCache::makeRoom(std::uint64_t bytes, std::uint64_t loads) {
+    std::vector<std::map<std::string, Kept>::iterator> order;
+    for (auto it = kept_.begin(); it != kept_.end(); ++it)
+        order.push_back(it);
+    std::sort(order.begin(), order.end(), [this](const auto& a, const auto& b) {
+        const std::uint64_t aLoads = loads_[a->first];
+        const std::uint64_t bLoads = loads_[b->first];
+        return aLoads != bLoads ? aLoads < bLoads : a->second.keptAt < b->second.keptAt;
+    });
+    std::uint64_t freed = 0;
+    std::size_t victims = 0;
+    while (keptBytes_ - freed + bytes > keptBudget_) {
+        if (victims == order.size() || loads_[order[victims]->first] > loads)
+            return false;
+        freed += order[victims++]->second.bytes;
     }
+    for (std::size_t i = 0; i < victims; ++i)
+        kept_.erase(order[i]);
+    keptBytes_ -= freed;
+    return true;
+}
+
+void TextureCache::keep(const std::string& name, Cached cached) {
+    Texture& texture = *cached.texture;
+    // A picture loaded once is most likely a level's own, not seen again.
+    const std::uint64_t loads = loads_[name];
+    if (loads < kLoadsToKeep || !cached.stamp || texture.isDecoding() || texture.isKnownPlaceholder())
+        return;
+    const std::uint64_t bytes =
+        static_cast<std::uint64_t>(texture.width()) * static_cast<std::uint64_t>(texture.height()) * 4;
+    if (bytes > keptBudget_)
+        return;
+    if (!makeRoom(bytes, loads))
+        return;
+    keptBytes_ += bytes;
+    kept_.emplace(name, Kept{std::move(cached), bytes, ++keepings_});
+}
+
+void TextureCache::purge() {
+    stillUsed_.clear();
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.texture.use_count() == 1) {
+            keep(it->first, std::move(it->second));
+            it = textures_.erase(it);
+        } else {
+            stillUsed_.push_back(it->second.texture);
+            ++it;
+        }
+    }
+}
+
+void TextureCache::finishPurge() {
+    for (const std::weak_ptr<Texture>& used : stillUsed_) {
+        const auto texture = used.lock();
+        if (!texture)
+            continue;
+        const auto found = textures_.find(texture->name());
+        // Two holders: the cache and `texture` here. One still decoding stays to be settled.
+        if (found != textures_.end() && found->second.texture == texture && texture.use_count() == 2 &&
+            !texture->isDecoding()) {
+            Cached cached = std::move(found->second);
+            textures_.erase(found);
+            keep(texture->name(), std::move(cached));
+        }
+    }
+    stillUsed_.clear();
 }
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assets/AssetPaths.h"
 #include "assets/PictureDecoder.h"
 #include "assets/Texture.h"
 
@@ -8,16 +9,24 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace engine {
 
-class AssetPaths;
 class ImageCodec;
 
 // Pictures by name. A picture is read and decoded once; a missing or broken one logs a line
 // naming it and becomes a placeholder. purge() drops every picture no node uses.
+//
+// Some pictures come back scene after scene (the level map between levels, what every scene
+// shows): a purged picture that has been loaded kLoadsToKeep times or more is kept aside, up
+// to kKeptBytes of pixels in all, and a later load of its name takes it back without reading
+// or decoding it again when the file is still the one it was made from (same place on the
+// disk, size and time written). Pictures loaded most often are kept first; a kept picture is
+// never one that is missing, broken or still decoding. Kept pictures are not in the cache
+// (isCached() says no): they are what a purge would otherwise have freed.
 //
 // Where the decoder allows it, PNG files are decoded on worker threads (or, where there are
 // none, in the time each drawn frame leaves for uploads): the picture is made at once with its
@@ -39,7 +48,20 @@ public:
     bool isCached(const std::string& name) const { return textures_.count(name) != 0; }
     std::size_t size() const { return textures_.size(); }
     void purge();
-    void clear() { textures_.clear(); }
+    // The scene that left when purge() was called has gone: drops the pictures it alone still
+    // used then, as that purge would have if it had gone already. Pictures loaded since are left.
+    void finishPurge();
+    void clear() {
+        textures_.clear();
+        kept_.clear();
+        keptBytes_ = 0;
+    }
+    // Pixels kept aside from purges: at most this many bytes (width x height x 4 each).
+    static constexpr std::uint64_t kKeptBytes = 16ull * 1024 * 1024;
+    static constexpr std::uint64_t kLoadsToKeep = 2;
+    void setKeptBytes(std::uint64_t bytes);
+    std::uint64_t keptBytes() const { return keptBytes_; }
+    bool isKept(const std::string& name) const { return kept_.count(name) != 0; }
     // The end of a frame: settles the decodes due now.
     void endFrame();
     // Settles every decode under way (the end of a run).
@@ -66,7 +88,27 @@ private:
     ImageCodec* codec_;
     LogFunction log_;
     int maxSide_ = 0;
-    std::map<std::string, std::shared_ptr<Texture>> textures_;
+    struct Cached {
+        std::shared_ptr<Texture> texture;
+        std::optional<FileStamp> stamp; // of the file it was read from
+    };
+    struct Kept {
+        Cached cached;
+        std::uint64_t bytes;
+        std::uint64_t keptAt;
+    };
+    void keep(const std::string& name, Cached cached);
+    // Lets go of kept pictures, loaded least often and kept longest first, until `bytes` more
+    // fit; false, with nothing let go, where that would take one loaded more often than `loads`.
+    bool makeRoom(std::uint64_t bytes, std::uint64_t loads);
+    std::shared_ptr<Texture> takeKept(const std::string& name);
+    std::map<std::string, Cached> textures_;
+    std::map<std::string, Kept> kept_;
+    std::map<std::string, std::uint64_t> loads_;
+    std::uint64_t keptBytes_ = 0;
+    std::uint64_t keptBudget_ = kKeptBytes;
+    std::uint64_t keepings_ = 0;
+    std::vector<std::weak_ptr<Texture>> stillUsed_; // at the last purge
     std::unique_ptr<PictureDecoder> decoder_;
     struct Decoding {
         std::weak_ptr<Texture> texture;

@@ -172,6 +172,9 @@ void Director::finishTransition() {
     transition_.reset();
     retire(outgoing);
     traceRunning(*running_);
+    // What the leaving scene held on to through the transition goes with it.
+    outgoing.reset();
+    textures_.finishPurge();
 }
 
 void Director::setOverlay(const std::shared_ptr<Scene>& overlay) {

@@ -42,6 +42,9 @@ public:
     virtual bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) = 0;
     // The widest and tallest texture the backend can make, or 0 when it has no known limit.
     virtual int maxTextureSize() const { return 0; }
+    // Whether a texture, once made, holds its own copy of the pixels for as long as it lives, so
+    // that the caller may let go of them.
+    virtual bool keepsPixels() const { return false; }
     // Waits until everything drawn so far has reached the output (benchmarks time whole frames).
     virtual void finish() {}
 };

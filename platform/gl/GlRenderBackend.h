@@ -39,6 +39,7 @@ public:
     void present() override;
     bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
     int maxTextureSize() const override { return maxTextureSize_; }
+    bool keepsPixels() const override { return true; }
     void finish() override;
 
     // Draw calls sent to GL so far (one per batch).

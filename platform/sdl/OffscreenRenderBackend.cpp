@@ -94,6 +94,8 @@ int OffscreenRenderBackend::maxTextureSize() const {
     return drawing_ ? drawing_->maxTextureSize() : 0;
 }
 
+bool OffscreenRenderBackend::keepsPixels() const { return drawing_ && drawing_->keepsPixels(); }
+
 void OffscreenRenderBackend::finish() {
     if (engine::RenderBackend* backend = open())
         backend->finish();

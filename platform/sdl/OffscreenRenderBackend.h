@@ -30,6 +30,7 @@ public:
     void present() override;
     bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
     int maxTextureSize() const override;
+    bool keepsPixels() const override;
     void finish() override;
 
     // Opens the renderer now if it is not open yet; whether it draws through GL.

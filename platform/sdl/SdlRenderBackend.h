@@ -26,6 +26,7 @@ public:
     void present() override;
     bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
     int maxTextureSize() const override;
+    bool keepsPixels() const override { return true; }
     void finish() override;
 
     SDL_Renderer* sdl() const { return renderer_; }

@@ -199,6 +199,116 @@ TEST_F(BrokenAssets, PurgeDropsOnlyPicturesNoNodeUses) {
     EXPECT_FALSE(cache.isCached("pics/missing.png"));
 }
 
+// A picture that comes back after purges (the level map between levels) is kept aside and
+// taken back without reading or decoding it again, unless its file changed meanwhile; what was
+// loaded once, or is missing or broken, is let go as before, and the purge still empties the
+// cache of every picture no node uses.
+TEST_F(BrokenAssets, PicturesThatComeBackAreKeptThroughPurgesWhileTheirFileStaysTheSame) {
+    auto& cache = Director::get().textureCache();
+    auto loadAndSettle = [](const std::string& name) {
+        auto texture = Sprite::create(name)->getTexture();
+        texture->isPlaceholder();
+        return texture;
+    };
+    std::weak_ptr<Texture> once = loadAndSettle("pics/good.png");
+    loadAndSettle("pics/corrupt.png");
+    cache.purge();
+    EXPECT_TRUE(once.expired()) << "a picture loaded once is not kept";
+    EXPECT_FALSE(cache.isKept("pics/good.png"));
+
+    const Texture* second = loadAndSettle("pics/good.png").get();
+    loadAndSettle("pics/corrupt.png");
+    cache.purge();
+    EXPECT_FALSE(cache.isCached("pics/good.png")) << "the purge still drops it from the cache";
+    EXPECT_TRUE(cache.isKept("pics/good.png")) << "loaded twice: kept aside";
+    EXPECT_FALSE(cache.isKept("pics/corrupt.png")) << "a broken picture is never kept";
+    EXPECT_EQ(cache.keptBytes(), 3u * 2u * 4u);
+    EXPECT_EQ(loadAndSettle("pics/good.png").get(), second) << "taken back, not read again";
+    EXPECT_FALSE(cache.isKept("pics/good.png"));
+    EXPECT_EQ(cache.keptBytes(), 0u);
+
+    // The file is written anew (another size): the next load reads it.
+    cache.purge();
+    ASSERT_TRUE(cache.isKept("pics/good.png"));
+    Image wider;
+    wider.width = 5;
+    wider.height = 2;
+    wider.rgba.assign(5 * 2 * 4, 255);
+    std::string error;
+    ASSERT_TRUE(codec.writePng(wider, (root / "pics/good.png").string(), error)) << error;
+    auto fresh = loadAndSettle("pics/good.png");
+    EXPECT_NE(fresh.get(), second);
+    EXPECT_EQ(fresh->width(), 5);
+    EXPECT_FALSE(fresh->isPlaceholder());
+}
+
+// The pictures kept aside never hold more pixels than their budget: the ones loaded most often
+// stay, and among equals the ones kept last.
+TEST_F(BrokenAssets, KeptPicturesStayWithinTheirBudgetMostLoadedFirst) {
+    auto& cache = Director::get().textureCache();
+    std::string error;
+    for (const char* name : {"pics/a.png", "pics/b.png", "pics/c.png"}) {
+        Image picture;
+        picture.width = picture.height = 4; // 64 bytes of pixels
+        picture.rgba.assign(64, 128);
+        ASSERT_TRUE(codec.writePng(picture, (root / name).string(), error)) << error;
+    }
+    cache.setKeptBytes(128); // two of them
+    auto loadAll = [](std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            Sprite::create(name)->getTexture()->isPlaceholder();
+    };
+    loadAll({"pics/a.png", "pics/b.png", "pics/c.png"});
+    cache.purge();
+    loadAll({"pics/a.png", "pics/b.png", "pics/c.png", "pics/a.png"});
+    cache.purge();
+    loadAll({"pics/a.png"});
+    cache.purge();
+    // a, loaded most, stays; of b and c (loaded twice each) the one kept last stays.
+    EXPECT_EQ(cache.keptBytes(), 128u);
+    EXPECT_TRUE(cache.isKept("pics/a.png"));
+    EXPECT_FALSE(cache.isKept("pics/b.png"));
+    EXPECT_TRUE(cache.isKept("pics/c.png"));
+    cache.setKeptBytes(100);
+    EXPECT_TRUE(cache.isKept("pics/a.png"));
+    EXPECT_FALSE(cache.isKept("pics/c.png")) << "a smaller budget lets go of the least loaded";
+    Image big;
+    big.width = big.height = 8; // 256 bytes
+    big.rgba.assign(256, 128);
+    ASSERT_TRUE(codec.writePng(big, (root / "pics/big.png").string(), error)) << error;
+    for (int round = 0; round < 4; ++round) {
+        loadAll({"pics/big.png"});
+        cache.purge();
+    }
+    EXPECT_FALSE(cache.isKept("pics/big.png")) << "one bigger than the whole budget is not kept";
+    EXPECT_TRUE(cache.isKept("pics/a.png")) << "nor does it push out what was kept";
+    EXPECT_EQ(cache.keptBytes(), 64u);
+}
+
+// A scene that hands over keeps what it shows through the fade; the purge made at the hand-over
+// lets go of those pictures once the scene has gone, not one hand-over later. What the new
+// scene loaded meanwhile stays.
+TEST_F(BrokenAssets, APurgeAtAHandOverLetsGoOfTheLeavingScenesPicturesWhenItHasGone) {
+    auto& director = Director::get();
+    auto& cache = director.textureCache();
+    auto shown = Sprite::create("pics/good.png");
+    scene->addChild(shown);
+    shown->getTexture()->isPlaceholder();
+    cache.purge();
+    auto next = Scene::create("Next");
+    std::weak_ptr<Texture> laterUnused = Sprite::create("pics/corrupt.png")->getTexture();
+    director.replaceScene(next, TransitionKind::Fade, 0.5);
+    scene.reset();
+    shown.reset();
+    EXPECT_TRUE(cache.isCached("pics/good.png")) << "the leaving scene still shows it";
+    for (int i = 0; i < 40 && director.getRunningScene() != next.get(); ++i)
+        director.runFrame();
+    ASSERT_EQ(director.getRunningScene(), next.get());
+    EXPECT_FALSE(cache.isCached("pics/good.png"));
+    EXPECT_TRUE(cache.isCached("pics/corrupt.png")) << "loaded after the purge: the next purge decides";
+    EXPECT_FALSE(laterUnused.expired());
+}
+
 TEST_F(BrokenAssets, BrokenParticleFilesGiveEmptyEmitters) {
     for (const char* name : {"bad.plist", "nokeys.plist", "missing.plist"}) {
         const int before = logLines();
