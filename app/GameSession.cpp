@@ -91,8 +91,12 @@ void GameSession::openShownHost() {
 bool GameSession::launch(const SceneRegistry::Factory& firstScene, std::vector<engine::ScriptCommand> commands) {
     auto& director = engine::Director::get();
     addProgressHook([this](int level) { keepProgress(level); });
-    if (desktopHost_)
+    if (desktopHost_) {
+        // The host's pictures are hidden until a dialog opens: the first scene's come first.
+        director.textureCache().setLoadingForLater(true);
         desktopHost_->attach(director);
+        director.textureCache().setLoadingForLater(false);
+    }
     if (!app_.applicationDidFinishLaunching(firstScene))
         return false;
 

@@ -242,9 +242,11 @@ int runProgram(int argc, char** argv, const std::function<void(SceneRegistry&)>&
         keptWindow.emplace(folders.config());
     }
     const std::optional<engine::Image> icon = options.headless ? std::nullopt : windowIcon(assets);
+    // The window's GL driver takes long to start: the first scene is set up first, so that its
+    // pictures decode on the workers meanwhile.
     std::unique_ptr<ProgramBackends> backends = ProgramBackends::open(
         options.headless, keptWindow ? keptWindow->settings().placement : platform::WindowPlacement{},
-        icon ? &*icon : nullptr, error);
+        icon ? &*icon : nullptr, error, true);
     if (!backends) {
         std::cerr << error << "\n";
         return kExitFailure;
@@ -261,6 +263,11 @@ int runProgram(int argc, char** argv, const std::function<void(SceneRegistry&)>&
         std::cerr << "quillmere: the first scene could not be set up\n";
         return kExitFailure;
     }
+    if (!backends->openRenderer(error)) {
+        std::cerr << error << "\n";
+        return kExitFailure;
+    }
+    session.director().setRenderer(&backends->renderer());
     if (options.headless)
         runHeadless(session);
     else

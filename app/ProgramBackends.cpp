@@ -13,12 +13,15 @@ constexpr int kWindowHeight = 640;
 } // namespace
 
 std::unique_ptr<ProgramBackends> ProgramBackends::open(bool headless, const platform::WindowPlacement& placement,
-                                                       const engine::Image* icon, std::string& message) {
+                                                       const engine::Image* icon, std::string& message,
+                                                       bool rendererLater) {
     auto backends = std::unique_ptr<ProgramBackends>(new ProgramBackends());
-    if (!(headless ? backends->openHeadless(message) : backends->openWindow(placement, icon, message)))
+    if (!(headless ? backends->openHeadless(message) : backends->openWindow(placement, icon, message, rendererLater)))
         return nullptr;
     return backends;
 }
+
+bool ProgramBackends::openRenderer(std::string& message) { return renderer_ || openWindowRenderer(message); }
 
 bool ProgramBackends::openHeadless(std::string&) {
     // The GL driver starts only when a screenshot is drawn.
@@ -28,7 +31,7 @@ bool ProgramBackends::openHeadless(std::string&) {
 }
 
 bool ProgramBackends::openWindow(const platform::WindowPlacement& placement, const engine::Image* icon,
-                                 std::string& message) {
+                                 std::string& message, bool rendererLater) {
     const auto attrs = GameApp::initGLContextAttrs();
     platform::SdlWindow::OpenError error;
     window_ =
@@ -45,7 +48,7 @@ bool ProgramBackends::openWindow(const platform::WindowPlacement& placement, con
     audio_ = std::make_unique<platform::SdlMixerAudio>([](const std::string& reason) {
         std::cerr << "quillmere: no audio device (" << reason << "); playing silent\n";
     });
-    return openWindowRenderer(message);
+    return rendererLater || openWindowRenderer(message);
 }
 
 bool ProgramBackends::openWindowRenderer(std::string& message) {
@@ -71,7 +74,7 @@ bool ProgramBackends::openWindowRenderer(std::string& message) {
 
 SessionServices ProgramBackends::services() {
     SessionServices services;
-    services.renderer = &renderer();
+    services.renderer = renderer_;
     services.images = &images();
     services.audio = audio();
     services.shown = window() != nullptr;

@@ -20,13 +20,21 @@ class ProgramBackends {
 public:
     // The backends of a run, or nothing with the line to print; the window opens where it was
     // left, with its icon.
+    // With `rendererLater`, the window's renderer waits for openRenderer().
     static std::unique_ptr<ProgramBackends> open(bool headless, const platform::WindowPlacement& placement,
-                                                 const engine::Image* icon, std::string& message);
+                                                 const engine::Image* icon, std::string& message,
+                                                 bool rendererLater = false);
+    // Starts the window's renderer (its GL driver) if it has not started: the game's first
+    // scene may be set up meanwhile, its pictures decoding while the driver starts.
+    bool openRenderer(std::string& message);
 
     engine::RenderBackend& renderer() { return *renderer_; }
+    bool hasRenderer() const { return renderer_ != nullptr; }
     engine::ImageCodec& images() { return codec_; }
     // Nothing when the run is silent.
     engine::AudioBackend* audio() { return audio_ && !audio_->failed() ? audio_.get() : nullptr; }
+    // The GL renderer, window or offscreen, once it is open; nothing otherwise.
+    platform::GlRenderBackend* gl() { return gl_ ? gl_.get() : offscreen_ ? offscreen_->gl() : nullptr; }
     // The window; nothing headless.
     platform::SdlWindow* window() { return window_.get(); }
     // What a session of the game is given of them (the desktop's host in the window).
@@ -37,7 +45,8 @@ public:
 private:
     ProgramBackends() = default;
     bool openHeadless(std::string& message);
-    bool openWindow(const platform::WindowPlacement& placement, const engine::Image* icon, std::string& message);
+    bool openWindow(const platform::WindowPlacement& placement, const engine::Image* icon, std::string& message,
+                    bool rendererLater);
     bool openWindowRenderer(std::string& message);
 
     // Destroyed in reverse: the renderer's pictures go before the context and the window.

@@ -70,12 +70,12 @@ std::future<DecodedPicture> PictureDecoder::decodeWhenAsked(ImageCodec& codec, s
     return std::async(std::launch::deferred, [&codec, bytes = std::move(bytes)] { return decodeNow(codec, bytes); });
 }
 
-std::future<DecodedPicture> PictureDecoder::decode(std::vector<std::uint8_t> bytes) {
+std::future<DecodedPicture> PictureDecoder::decode(std::vector<std::uint8_t> bytes, bool soon) {
     std::packaged_task<DecodedPicture()> job([this, bytes = std::move(bytes)] { return decodeNow(codec_, bytes); });
     std::future<DecodedPicture> done = job.get_future();
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
+        (soon ? jobs_ : laterJobs_).push_back(std::move(job));
     }
     wake_.notify_one();
     return done;
@@ -91,12 +91,13 @@ void PictureDecoder::work() {
         std::packaged_task<DecodedPicture()> job;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty() || !laterJobs_.empty(); });
             // Whoever holds a picture under way may still wait for it: the queue is finished first.
-            if (jobs_.empty())
+            auto& queue = jobs_.empty() ? laterJobs_ : jobs_;
+            if (queue.empty())
                 return;
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
+            job = std::move(queue.front());
+            queue.pop_front();
         }
         job();
     }

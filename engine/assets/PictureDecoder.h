@@ -31,7 +31,8 @@ public:
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;
 
-    std::future<DecodedPicture> decode(std::vector<std::uint8_t> bytes);
+    // Pictures not needed soon (`soon` false) wait until the others have been taken.
+    std::future<DecodedPicture> decode(std::vector<std::uint8_t> bytes, bool soon = true);
     // The same decode on the thread that first waits for its result.
     static std::future<DecodedPicture> decodeWhenAsked(ImageCodec& codec, std::vector<std::uint8_t> bytes);
     static DecodedPicture decodeNow(ImageCodec& codec, const std::vector<std::uint8_t>& bytes);
@@ -48,6 +49,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::packaged_task<DecodedPicture()>> jobs_;
+    std::deque<std::packaged_task<DecodedPicture()>> laterJobs_;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };

@@ -46,7 +46,7 @@ std::shared_ptr<Texture> TextureCache::startDecoding(const std::string& name, st
     if (codec_->decodesInParallel()) {
         if (!decoder_)
             decoder_ = std::make_unique<PictureDecoder>(*codec_, PictureDecoder::workersForThisMachine());
-        decoding = decoder_->decode(std::move(bytes));
+        decoding = decoder_->decode(std::move(bytes), !loadingForLater_);
     } else {
         decoding = PictureDecoder::decodeWhenAsked(*codec_, std::move(bytes));
     }
@@ -58,7 +58,7 @@ std::shared_ptr<Texture> TextureCache::startDecoding(const std::string& name, st
 
 void TextureCache::track(const std::shared_ptr<Texture>& texture) {
     decoding_.push_back({texture, frames_ + kFramesToDecode});
-    toUpload_.push_back(texture);
+    (loadingForLater_ ? toUploadLater_ : toUpload_).push_back(texture);
 }
 
 std::shared_ptr<Texture> TextureCache::awaitFile(const std::string& name, const std::vector<std::uint8_t>& header) {
@@ -102,8 +102,9 @@ void TextureCache::settle(Texture& texture) {
 void TextureCache::endFrame() {
     ++frames_;
     // Nothing may ever be drawn (a headless run without screenshots): forget what went away.
-    if (toUpload_.size() > kMostWaitingUploads)
-        std::erase_if(toUpload_, [](const std::weak_ptr<Texture>& texture) { return texture.expired(); });
+    for (auto* waiting : {&toUpload_, &toUploadLater_})
+        if (waiting->size() > kMostWaitingUploads)
+            std::erase_if(*waiting, [](const std::weak_ptr<Texture>& texture) { return texture.expired(); });
     while (!decoding_.empty() && decoding_.front().dueFrame <= frames_) {
         if (const auto texture = decoding_.front().texture.lock())
             settle(*texture);
@@ -121,15 +122,20 @@ void TextureCache::settleAll() {
 void TextureCache::uploadAhead(RenderBackend& backend, double seconds) {
     const auto start = std::chrono::steady_clock::now();
     const auto budget = std::chrono::duration<double>(seconds);
-    while (!toUpload_.empty() && std::chrono::steady_clock::now() - start < budget) {
-        const auto texture = toUpload_.front().lock();
-        // Pictures are uploaded in the order they were opened; one that waits to be decoded
-        // here is decoded now, within the same time, once its file is whole.
-        if (texture && !texture->decodeFinished() && (!texture->decodesWhenAsked() || paths_.onItsWay(texture->name())))
-            break;
-        toUpload_.pop_front();
-        if (texture)
-            texture->handle(backend);
+    for (auto* waiting : {&toUpload_, &toUploadLater_}) {
+        while (!waiting->empty() && std::chrono::steady_clock::now() - start < budget) {
+            const auto texture = waiting->front().lock();
+            // Pictures are uploaded in the order they were opened; one that waits to be decoded
+            // here is decoded now, within the same time, once its file is whole.
+            if (texture && !texture->decodeFinished() &&
+                (!texture->decodesWhenAsked() || paths_.onItsWay(texture->name())))
+                return;
+            waiting->pop_front();
+            if (texture)
+                texture->handle(backend);
+        }
+        if (!waiting->empty())
+            return;
     }
 }
 

@@ -69,6 +69,9 @@ public:
     // Before drawing: uploads pictures whose decode has ended, for at most this long, so that
     // a new scene's pictures reach the renderer over the frames before it is first shown.
     void uploadAhead(RenderBackend& backend, double seconds);
+    // Pictures loaded while this is set are not needed soon (a host's dialogs, hidden until
+    // asked for): they decode and upload after the others.
+    void setLoadingForLater(bool later) { loadingForLater_ = later; }
     static constexpr std::uint64_t kFramesToDecode = 30;
     // Whether a picture in use was opened while its file was on its way and is still on it:
     // its size is known from its header, its pixels wait for the whole file. Whoever runs
@@ -119,6 +122,8 @@ private:
     std::deque<Decoding> decoding_;
     std::deque<std::weak_ptr<Texture>> toUpload_;
     std::vector<std::weak_ptr<Texture>> awaited_;
+    std::deque<std::weak_ptr<Texture>> toUploadLater_;
+    bool loadingForLater_ = false;
 };
 
 } // namespace engine

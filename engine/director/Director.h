@@ -121,7 +121,11 @@ public:
     void setHost(HostMethods* host) { services_.host = host; }
     RenderBackend* renderer() const { return services_.renderer; }
     // Draws with another backend from now on (pictures are sent to it when next drawn).
-    void setRenderer(RenderBackend* renderer) { services_.renderer = renderer; }
+    // The renderer, given later than the director was made (its driver started meanwhile).
+    void setRenderer(RenderBackend* renderer) {
+        services_.renderer = renderer;
+        textures_.setMaxSide(renderer ? renderer->maxTextureSize() : 0);
+    }
     ImageCodec* images() const { return services_.images; }
     void setAudioBackend(AudioBackend* backend) { audio_.setBackend(backend); }
     void seed(std::uint64_t seed);

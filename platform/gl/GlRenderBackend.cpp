@@ -203,12 +203,43 @@ void GlRenderBackend::drawTriangles(engine::TextureId id, const engine::Vertex* 
     }
     if (ops_.empty())
         flushTarget_ = target_;
-    if (vertexCount > kSegmentVertices)
-        appendSplit(vertices, vertexCount, indices, indexCount, blend, id);
-    else
-        appendTriangles(
-            vertices, vertexCount, indices, indexCount, blend, id,
-            mapsTexelsOntoPixels(vertices, vertexCount, indices, indexCount, texture->width, texture->height));
+    // One texel is what any filter gives, wherever it is drawn (a filled rectangle).
+    const bool oneTexel = texture->width == 1 && texture->height == 1;
+    const bool quads = isQuadList(indices, indexCount, vertexCount);
+    const std::uint64_t draws = quads ? static_cast<std::uint64_t>(vertexCount / 4) : 1;
+    if (vertexCount > kSegmentVertices) {
+        appendSplit(vertices, vertexCount, indices, indexCount, blend, id, oneTexel);
+        (oneTexel ? sampling_.nearest : sampling_.filtered) += draws;
+    } else if (oneTexel || !quads) {
+        appendTriangles(vertices, vertexCount, indices, indexCount, blend, id, oneTexel);
+        (oneTexel ? sampling_.nearest : sampling_.filtered) += draws;
+    } else {
+        appendQuads(vertices, vertexCount / 4, blend, id, *texture);
+    }
+}
+
+void GlRenderBackend::appendQuads(const engine::Vertex* vertices, int quadCount, Blend blend, engine::TextureId id,
+                                  const GlTexture& texture) {
+    // Runs of quads that lay texels onto pixels are sampled nearest, the others filtered.
+    if (static_cast<int>(quadIndices_.size()) < quadCount * 6) {
+        quadIndices_.clear();
+        for (int quad = 0; quad < quadCount; ++quad)
+            for (int corner : {0, 1, 2, 0, 2, 3})
+                quadIndices_.push_back(quad * 4 + corner);
+    }
+    int runStart = 0;
+    bool runNearest = quadMapsTexelsOntoPixels(vertices, texture.width, texture.height);
+    for (int quad = 1; quad <= quadCount; ++quad) {
+        const bool nearest =
+            quad < quadCount && quadMapsTexelsOntoPixels(vertices + quad * 4, texture.width, texture.height);
+        if (quad < quadCount && nearest == runNearest)
+            continue;
+        const int count = quad - runStart;
+        appendTriangles(vertices + runStart * 4, count * 4, quadIndices_.data(), count * 6, blend, id, runNearest);
+        (runNearest ? sampling_.nearest : sampling_.filtered) += static_cast<std::uint64_t>(count);
+        runStart = quad;
+        runNearest = nearest;
+    }
 }
 
 void GlRenderBackend::appendTriangles(const engine::Vertex* vertices, int vertexCount, const int* indices,
@@ -246,7 +277,7 @@ void GlRenderBackend::appendTriangles(const engine::Vertex* vertices, int vertex
 }
 
 void GlRenderBackend::appendSplit(const engine::Vertex* vertices, int vertexCount, const int* indices, int indexCount,
-                                  Blend blend, engine::TextureId id) {
+                                  Blend blend, engine::TextureId id, bool nearest) {
     // More vertices than 16-bit indices reach: each triangle gets its own copies, a piece at a time.
     constexpr int kPieceTriangles = kSegmentVertices / 3;
     std::vector<engine::Vertex> piece;
@@ -265,14 +296,14 @@ void GlRenderBackend::appendSplit(const engine::Vertex* vertices, int vertexCoun
         }
         if (static_cast<int>(piece.size()) >= kPieceTriangles * 3) {
             appendTriangles(piece.data(), static_cast<int>(piece.size()), order.data(), static_cast<int>(order.size()),
-                            blend, id, false);
+                            blend, id, nearest);
             piece.clear();
             order.clear();
         }
     }
     if (!piece.empty())
         appendTriangles(piece.data(), static_cast<int>(piece.size()), order.data(), static_cast<int>(order.size()),
-                        blend, id, false);
+                        blend, id, nearest);
 }
 
 void GlRenderBackend::bindTarget(engine::TextureId target) {

@@ -19,7 +19,8 @@ class GlShaderProgram;
 // buffer when the frame is flushed (present, read-back, finish), and neighbouring calls with the
 // same texture and blend become one draw call. One shader program draws everything: a texture
 // times the vertex colour. Opaque pictures drawn at full opacity are drawn without blending, and
-// pictures laid texel for pixel are sampled without filtering (the same result, cheaper).
+// pictures laid texel for pixel (mirrored or turned by quarter turns too) and pictures of one
+// texel are sampled without filtering (the same result, cheaper).
 class GlRenderBackend : public engine::RenderBackend {
 public:
     // Nothing, with the reason, when the context lacks what the renderer needs.
@@ -44,6 +45,12 @@ public:
 
     // Draw calls sent to GL so far (one per batch).
     std::uint64_t drawCalls() const { return drawCalls_; }
+    // Pictures drawn so far (a quad each; a mesh counts one), by how they were sampled.
+    struct Sampling {
+        std::uint64_t nearest = 0;
+        std::uint64_t filtered = 0;
+    };
+    const Sampling& sampling() const { return sampling_; }
     GlContext& context() { return context_; }
 
 private:
@@ -74,7 +81,7 @@ private:
     void appendTriangles(const engine::Vertex* vertices, int vertexCount, const int* indices, int indexCount,
                          Blend blend, engine::TextureId id, bool nearest);
     void appendSplit(const engine::Vertex* vertices, int vertexCount, const int* indices, int indexCount, Blend blend,
-                     engine::TextureId id);
+                     engine::TextureId id, bool nearest);
     void bindTexture(engine::TextureId id, bool nearest);
     void flush();
     void bindTarget(engine::TextureId target);
@@ -84,6 +91,8 @@ private:
     // A new texture with its sampling set, or 0 when GL refuses it.
     GLuint upload(int width, int height, const std::uint8_t* rgba);
     const GlTexture* find(engine::TextureId id) const;
+    void appendQuads(const engine::Vertex* vertices, int quadCount, Blend blend, engine::TextureId id,
+                     const GlTexture& texture);
     engine::TextureId remember(const GlTexture& texture);
 
     GlContext& context_;
@@ -104,6 +113,8 @@ private:
     engine::TextureId target_ = 0;
     engine::TextureId flushTarget_ = 0;
     std::uint64_t drawCalls_ = 0;
+    Sampling sampling_;
+    std::vector<int> quadIndices_; // 0 1 2 0 2 3, 4 5 6 4 6 7, ...
 };
 
 } // namespace platform

@@ -35,6 +35,8 @@ public:
 
     // Opens the renderer now if it is not open yet; whether it draws through GL.
     bool opensGl();
+    // The GL renderer once it is open; nothing before, or where GL could not be had.
+    GlRenderBackend* gl() const { return gl_.get(); }
 
 private:
     // The renderer that draws, opened on first use; nothing if not even a memory frame could be made.

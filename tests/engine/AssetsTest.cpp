@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 #include "assets/AssetPaths.h"
+#include "assets/PictureDecoder.h"
 #include "assets/TextureCache.h"
 #include "audio/Audio.h"
 #include "director/Director.h"
@@ -10,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <future>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -672,6 +676,55 @@ TEST_F(BrokenAssets, APictureOnItsWayTakesItsHeadersSizeAndItsPixelsOnceItHasArr
         director.runFrame();
     EXPECT_EQ(logLines(), before + 1) << "its line, at its decode's frame";
     EXPECT_NE(logTexts().back().find("pics/c.png"), std::string::npos);
+}
+
+// A codec that holds its first decode until let go, and notes the order of the pictures it
+// decodes (each picture's bytes are one byte: its name).
+class OrderNotingCodec : public ImageCodec {
+public:
+    std::optional<Image> decode(const std::vector<std::uint8_t>& bytes, std::string&) override {
+        std::unique_lock lock(mutex);
+        order.push_back(static_cast<char>(bytes.at(0)));
+        started.notify_all();
+        letGo.wait(lock, [this] { return released; });
+        Image image;
+        image.width = image.height = 1;
+        image.rgba.assign(4, 255);
+        return image;
+    }
+    bool writePng(const Image&, const std::string&, std::string&) override { return false; }
+    std::mutex mutex;
+    std::condition_variable started;
+    std::condition_variable letGo;
+    bool released = false;
+    std::string order;
+};
+
+// Pictures that are not needed soon (a host's hidden dialogs) wait until the worker has taken
+// every picture that is: the first scene's pictures are not held up behind them.
+TEST(PictureDecoder, PicturesNotNeededSoonWaitForTheOthers) {
+    OrderNotingCodec codec;
+    std::vector<std::future<DecodedPicture>> done;
+    {
+        PictureDecoder decoder(codec, 1);
+        done.push_back(decoder.decode({'a'}));
+        {
+            std::unique_lock lock(codec.mutex);
+            codec.started.wait(lock, [&] { return !codec.order.empty(); });
+        }
+        done.push_back(decoder.decode({'x'}, false));
+        done.push_back(decoder.decode({'b'}));
+        done.push_back(decoder.decode({'y'}, false));
+        done.push_back(decoder.decode({'c'}));
+        {
+            std::lock_guard lock(codec.mutex);
+            codec.released = true;
+        }
+        codec.letGo.notify_all();
+        for (auto& picture : done)
+            EXPECT_TRUE(picture.get().image.has_value());
+    }
+    EXPECT_EQ(codec.order, "abcxy");
 }
 
 // A renderer that cannot make textures wider than 100 pixels.

@@ -169,6 +169,46 @@ TEST_F(GlRendererTest, NeighbouringDrawsOfOneTextureAndBlendAreOneDrawCall) {
     }
 }
 
+// In one call of several pictures, those laid texel for pixel (mirrored too) are sampled
+// nearest and show each texel on its own pixel; the one between pixels is filtered; a picture
+// of one texel is never filtered, at any size.
+TEST_F(GlRendererTest, PicturesLaidTexelForPixelAreSampledNearestOneByOne) {
+    // Red, green / blue, white.
+    const std::uint8_t texels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    const TextureId four = gl->createTexture(2, 2, texels);
+    auto at2x2 = [](float x, float y, bool mirrored) {
+        const float u0 = mirrored ? 1.0f : 0.0f;
+        const float u1 = 1.0f - u0;
+        const Color4B c{255, 255, 255, 255};
+        return std::vector<Vertex>{
+            {x, y, u0, 0, c}, {x + 2, y, u1, 0, c}, {x + 2, y + 2, u1, 1, c}, {x, y + 2, u0, 1, c}};
+    };
+    std::vector<Vertex> three = at2x2(0, 0, false);
+    for (const auto& more : {at2x2(10.5f, 0, false), at2x2(20, 0, true)})
+        three.insert(three.end(), more.begin(), more.end());
+    const int indices[] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 8, 9, 10, 8, 10, 11};
+    const auto before = gl->sampling();
+    const std::uint64_t callsBefore = gl->drawCalls();
+    gl->clear({0, 0, 0, 255});
+    gl->drawTriangles(four, three.data(), 12, indices, 18, BlendMode::Alpha);
+    const TextureId white = solid(1, 1, {255, 255, 255, 255});
+    draw(white, quad(30.25f, 0.5f, 47.5f, 9.75f));
+    const auto rgba = frame();
+    EXPECT_EQ(gl->sampling().nearest - before.nearest, 3u);
+    EXPECT_EQ(gl->sampling().filtered - before.filtered, 1u);
+    EXPECT_EQ(gl->drawCalls() - callsBefore, 4u) << "a run of each, then the white";
+    const Pixel red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white4{255, 255, 255, 255};
+    EXPECT_EQ(at(rgba, 0, 0), red);
+    EXPECT_EQ(at(rgba, 1, 0), green);
+    EXPECT_EQ(at(rgba, 0, 1), blue);
+    EXPECT_EQ(at(rgba, 1, 1), white4);
+    EXPECT_EQ(at(rgba, 20, 0), green) << "mirrored";
+    EXPECT_EQ(at(rgba, 21, 0), red);
+    EXPECT_EQ(at(rgba, 20, 1), white4);
+    EXPECT_EQ(at(rgba, 21, 1), blue);
+    EXPECT_EQ(at(rgba, 40, 5), white4);
+}
+
 // One call of more vertices than 16-bit indices reach draws every triangle: 20,000 one-pixel
 // quads fill a 160 x 125 block of a larger target, the first and the last included.
 TEST_F(GlRendererTest, ACallOfMoreVerticesThanSixteenBitIndicesReachDrawsThemAll) {
@@ -223,7 +263,7 @@ TEST_F(GlRendererTest, APictureOverTheTextureLimitIsRefused) {
 }
 
 // Which quads lay texels one to one on whole pixels (those may skip filtering).
-TEST(PixelExactQuads, OnlyUnturnedUnscaledQuadsOnWholePixelsQualify) {
+TEST(PixelExactQuads, OnlyUnscaledQuadsOnWholePixelsQualifyMirroredOrTurnedByQuarters) {
     const auto quadAt = [](float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
         return std::vector<Vertex>{
             {x0, y0, u0, v0, {}}, {x1, y0, u1, v0, {}}, {x1, y1, u1, v1, {}}, {x0, y1, u0, v1, {}}};
@@ -240,8 +280,10 @@ TEST(PixelExactQuads, OnlyUnturnedUnscaledQuadsOnWholePixelsQualify) {
         {"a part of it at its size",    quadAt(0, 0, 50, 25, 0.5f, 0.5f, 1, 1),              true},
         {"half a pixel off",            quadAt(10.5f, 20, 110.5f, 70, 0, 0, 1, 1),          false},
         {"twice as large",              quadAt(0, 0, 200, 100, 0, 0, 1, 1),                  false},
-        {"mirrored",                    quadAt(110, 20, 10, 70, 0, 0, 1, 1),                 false},
-        {"upside down",                 quadAt(10, 70, 110, 20, 0, 0, 1, 1),                 false},
+        {"mirrored",                    quadAt(110, 20, 10, 70, 0, 0, 1, 1),                 true},
+        {"upside down",                 quadAt(10, 70, 110, 20, 0, 0, 1, 1),                 true},
+        {"mirrored half a pixel off",   quadAt(110.5f, 20, 10.5f, 70, 0, 0, 1, 1),           false},
+        {"squeezed by one pixel",       quadAt(10, 20, 109, 70, 0, 0, 1, 1),                 false},
         {"a part off the texel grid",   quadAt(0, 0, 50, 25, 0.505f, 0.5f, 1.005f, 1),       false},
     };
     // clang-format on
@@ -252,6 +294,14 @@ TEST(PixelExactQuads, OnlyUnturnedUnscaledQuadsOnWholePixelsQualify) {
     std::vector<Vertex> turned = quadAt(10, 20, 110, 70, 0, 0, 1, 1);
     turned[1].y += 3; // the top edge tilts
     EXPECT_FALSE(platform::mapsTexelsOntoPixels(turned.data(), 4, indices, 6, 100, 50)) << "turned";
+    // A quarter turn clockwise: the picture's top row runs down the right-hand column.
+    const std::vector<Vertex> quarter{{60, 20, 0, 0, {}}, {60, 120, 1, 0, {}}, {10, 120, 1, 1, {}}, {10, 20, 0, 1, {}}};
+    EXPECT_TRUE(platform::mapsTexelsOntoPixels(quarter.data(), 4, indices, 6, 100, 50)) << "a quarter turn";
+    std::vector<Vertex> sheared = quarter;
+    sheared[2].x = 11;
+    sheared[3].x = 11;
+    sheared[3].u = 0.01f;
+    EXPECT_FALSE(platform::mapsTexelsOntoPixels(sheared.data(), 4, indices, 6, 100, 50)) << "not a rectangle";
     const int otherOrder[] = {0, 2, 1, 0, 3, 2};
     const auto straight = quadAt(10, 20, 110, 70, 0, 0, 1, 1);
     EXPECT_FALSE(platform::mapsTexelsOntoPixels(straight.data(), 4, otherOrder, 6, 100, 50)) << "not corner order";

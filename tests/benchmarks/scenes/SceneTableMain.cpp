@@ -1,10 +1,12 @@
 // Frame costs scene by scene over the level walkthroughs, played headless as the program plays
 // them, with every frame also drawn (through the offscreen GL renderer) and waited for:
 //   build/bench/scenes [WALKTHROUGH...]      (default: every tests/walkthroughs/level*.script)
-// prints, for each scene class, the logic and draw time per frame (p50, p99, worst), then every
-// hand-over: the frame in which a scene is created (logic and drawing together), and the worst
-// frame of the 2.5 s from there on, which are paced at 60 frames a second as the window paces
-// them (pictures decode and upload over the frames before the new scene is shown).
+// prints, for each scene class, the logic and draw time per frame (p50, p99, worst) and how many
+// of the pictures a frame draws are filtered (the others are laid texel for pixel and sampled
+// nearest), then every hand-over: the frame in which a scene is created (logic and drawing
+// together), and the worst frame of the 2.5 s from there on, which are paced at 60 frames a
+// second as the window paces them (pictures decode and upload over the frames before the new
+// scene is shown).
 #include "app/GameSession.h"
 #include "app/ProgramBackends.h"
 #include "app/ProgramOptions.h"
@@ -47,6 +49,9 @@ double percentile(std::vector<double> values, double p) {
 struct SceneFrames {
     std::vector<double> logic;
     std::vector<double> draw;
+    // Pictures drawn, by how the renderer sampled them.
+    std::uint64_t nearest = 0;
+    std::uint64_t filtered = 0;
 };
 
 struct HandOver {
@@ -104,7 +109,9 @@ bool play(const fs::path& walkthrough, std::map<std::string, SceneFrames>& scene
     director.drawFrame();
     renderer.finish();
     int pacedLeft = 0;
+    const platform::GlRenderBackend* gl = backends->gl();
     while (session.runner().next(true) == engine::ScriptRunner::Next::Frame) {
+        const auto samplingBefore = gl ? gl->sampling() : platform::GlRenderBackend::Sampling{};
         const std::size_t traceBefore = trace.str().size();
         const auto logicStart = Clock::now();
         director.runFrame();
@@ -117,6 +124,10 @@ bool play(const fs::path& walkthrough, std::map<std::string, SceneFrames>& scene
         SceneFrames& frames = scenes[running ? running->className() : "(none)"];
         frames.logic.push_back(logic);
         frames.draw.push_back(draw);
+        if (gl) {
+            frames.nearest += gl->sampling().nearest - samplingBefore.nearest;
+            frames.filtered += gl->sampling().filtered - samplingBefore.filtered;
+        }
         const std::string added = trace.str().substr(traceBefore);
         std::smatch created;
         static const std::regex create(R"re("ev":"create","class":"(\w+)")re");
@@ -155,12 +166,16 @@ int main(int argc, char** argv) {
     for (const fs::path& walkthrough : walkthroughs)
         allPlayed = play(walkthrough, scenes, handOvers) && allPlayed;
 
-    std::printf("%-22s %7s %10s %10s %10s %10s %10s %10s\n", "scene", "frames", "logic p50", "logic p99", "logic max",
-                "draw p50", "draw p99", "draw max");
-    for (const auto& [name, frames] : scenes)
-        std::printf("%-22s %7zu %10.3f %10.3f %10.3f %10.3f %10.3f %10.3f\n", name.c_str(), frames.logic.size(),
-                    percentile(frames.logic, 0.5), percentile(frames.logic, 0.99), percentile(frames.logic, 1.0),
-                    percentile(frames.draw, 0.5), percentile(frames.draw, 0.99), percentile(frames.draw, 1.0));
+    std::printf("%-22s %7s %10s %10s %10s %10s %10s %10s %17s\n", "scene", "frames", "logic p50", "logic p99",
+                "logic max", "draw p50", "draw p99", "draw max", "filtered/pictures");
+    for (const auto& [name, frames] : scenes) {
+        const double count = static_cast<double>(std::max<std::size_t>(frames.logic.size(), 1));
+        std::printf("%-22s %7zu %10.3f %10.3f %10.3f %10.3f %10.3f %10.3f %8.1f/%-8.1f\n", name.c_str(),
+                    frames.logic.size(), percentile(frames.logic, 0.5), percentile(frames.logic, 0.99),
+                    percentile(frames.logic, 1.0), percentile(frames.draw, 0.5), percentile(frames.draw, 0.99),
+                    percentile(frames.draw, 1.0), static_cast<double>(frames.filtered) / count,
+                    static_cast<double>(frames.filtered + frames.nearest) / count);
+    }
     std::printf("\nhand-over frames (ms)\n%-26s %-22s %7s %8s %8s %8s %12s\n", "walkthrough", "creates", "frame",
                 "logic", "draw", "total", "worst after");
     double worst = 0;
