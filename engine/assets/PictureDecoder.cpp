@@ -1,6 +1,7 @@
 #include "assets/PictureDecoder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <string>
 
@@ -71,14 +72,37 @@ std::future<DecodedPicture> PictureDecoder::decodeWhenAsked(ImageCodec& codec, s
 }
 
 std::future<DecodedPicture> PictureDecoder::decode(std::vector<std::uint8_t> bytes, bool soon) {
-    std::packaged_task<DecodedPicture()> job([this, bytes = std::move(bytes)] { return decodeNow(codec_, bytes); });
-    std::future<DecodedPicture> done = job.get_future();
+    std::packaged_task<DecodedPicture()> task([this, bytes = std::move(bytes)] { return decodeNow(codec_, bytes); });
+    std::future<DecodedPicture> done = task.get_future();
     {
         std::lock_guard lock(mutex_);
-        (soon ? jobs_ : laterJobs_).push_back(std::move(job));
+        (soon ? jobs_ : laterJobs_).push_back(std::move(task));
     }
     wake_.notify_one();
     return done;
+}
+
+bool PictureDecoder::takeJob(Job& job) {
+    auto& queue = jobs_.empty() ? laterJobs_ : jobs_;
+    if (queue.empty())
+        return false;
+    job = std::move(queue.front());
+    queue.pop_front();
+    return true;
+}
+
+void PictureDecoder::helpUntilReady(const std::future<DecodedPicture>& decoding) {
+    while (decoding.valid() && decoding.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        Job job;
+        {
+            std::lock_guard lock(mutex_);
+            if (!takeJob(job))
+                break;
+        }
+        job();
+    }
+    if (decoding.valid())
+        decoding.wait();
 }
 
 void PictureDecoder::work() {
@@ -88,16 +112,13 @@ void PictureDecoder::work() {
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
 #endif
     for (;;) {
-        std::packaged_task<DecodedPicture()> job;
+        Job job;
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !jobs_.empty() || !laterJobs_.empty(); });
             // Whoever holds a picture under way may still wait for it: the queue is finished first.
-            auto& queue = jobs_.empty() ? laterJobs_ : jobs_;
-            if (queue.empty())
+            if (!takeJob(job))
                 return;
-            job = std::move(queue.front());
-            queue.pop_front();
         }
         job();
     }

@@ -33,6 +33,11 @@ public:
 
     // Pictures not needed soon (`soon` false) wait until the others have been taken.
     std::future<DecodedPicture> decode(std::vector<std::uint8_t> bytes, bool soon = true);
+    // Waits for a decode this decoder was given, decoding pictures still queued on this thread
+    // meanwhile (in their order: its own among them, if it has not started), so that a thread
+    // that would only wait lends a hand: on two cores the frame's thread and one worker decode
+    // side by side.
+    void helpUntilReady(const std::future<DecodedPicture>& decoding);
     // The same decode on the thread that first waits for its result.
     static std::future<DecodedPicture> decodeWhenAsked(ImageCodec& codec, std::vector<std::uint8_t> bytes);
     static DecodedPicture decodeNow(ImageCodec& codec, const std::vector<std::uint8_t>& bytes);
@@ -48,8 +53,11 @@ private:
     ImageCodec& codec_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<std::packaged_task<DecodedPicture()>> jobs_;
-    std::deque<std::packaged_task<DecodedPicture()>> laterJobs_;
+    using Job = std::packaged_task<DecodedPicture()>;
+    // The next job to run, soon ones first; false when there is none. Called with mutex_ held.
+    bool takeJob(Job& job);
+    std::deque<Job> jobs_;
+    std::deque<Job> laterJobs_;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };

@@ -11,8 +11,9 @@ Texture::Texture(std::string name, Image image, bool placeholder)
     : name_(std::move(name)), width_(image.width), height_(image.height), placeholder_(placeholder),
       image_(std::move(image)) {}
 
-Texture::Texture(std::string name, int width, int height, std::future<DecodedPicture> decoding)
-    : name_(std::move(name)), width_(width), height_(height), placeholder_(false), decoding_(std::move(decoding)) {}
+Texture::Texture(std::string name, int width, int height, std::future<DecodedPicture> decoding, PictureDecoder* decoder)
+    : name_(std::move(name)), width_(width), height_(height), placeholder_(false), decoding_(std::move(decoding)),
+      decoder_(decoder) {}
 
 bool Texture::decodeFinished() const {
     return !decoding_.valid() || decoding_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
@@ -25,6 +26,10 @@ bool Texture::decodesWhenAsked() const {
 void Texture::settle() {
     if (!decoding_.valid())
         return;
+    // Unfinished, the decode is still the decoder's to finish (it finishes every decode before
+    // it goes), so the decoder is there to help.
+    if (decoder_ && !decodeFinished())
+        decoder_->helpUntilReady(decoding_);
     DecodedPicture decoded = decoding_.get();
     decoding_ = {};
     if (decoded.image && decoded.image->width == width_ && decoded.image->height == height_) {

@@ -19,7 +19,9 @@ class Texture {
 public:
     Texture(std::string name, Image image, bool placeholder);
     // A picture of the declared size whose pixels are on their way.
-    Texture(std::string name, int width, int height, std::future<DecodedPicture> decoding);
+    // A decoder, if given, is helped with its queue while this picture is waited for.
+    Texture(std::string name, int width, int height, std::future<DecodedPicture> decoding,
+            PictureDecoder* decoder = nullptr);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -57,6 +59,7 @@ private:
     bool placeholder_;
     Image image_;
     std::future<DecodedPicture> decoding_;
+    PictureDecoder* decoder_ = nullptr;
     std::string failure_;
     RenderBackend* backend_ = nullptr;
     TextureId id_ = 0;

@@ -51,7 +51,7 @@ std::shared_ptr<Texture> TextureCache::startDecoding(const std::string& name, st
         decoding = PictureDecoder::decodeWhenAsked(*codec_, std::move(bytes));
     }
     auto texture = std::make_shared<Texture>(name, static_cast<int>(size->first), static_cast<int>(size->second),
-                                             std::move(decoding));
+                                             std::move(decoding), decoder_.get());
     track(texture);
     return texture;
 }

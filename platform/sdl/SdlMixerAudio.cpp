@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -9,6 +10,46 @@
 #include <iostream>
 
 namespace platform {
+
+#define QUILLMERE_MIXER_FUNCTIONS(F)                                                                                   \
+    F(Init)                                                                                                            \
+    F(Quit) F(OpenAudio) F(CloseAudio) F(AllocateChannels) F(ChannelFinished) F(SetPostMix) F(HaltChannel)             \
+        F(HaltMusic) F(FreeMusic) F(FreeChunk) F(Pause) F(PauseMusic) F(Resume) F(ResumeMusic) F(LoadMUS) F(PlayMusic) \
+            F(LoadWAV_RW) F(PlayChannelTimed) F(Volume) F(SetPanning)
+
+// SDL_mixer and the many libraries it brings (decoders, synthesizers, sound servers) are loaded
+// on the opening thread rather than with the program: they are not there to slow its start, and
+// a headless run never loads them.
+struct SdlMixerAudio::Library {
+    void* handle = nullptr;
+#define QUILLMERE_MIXER_FUNCTION(name) decltype(&::Mix_##name) name = nullptr;
+    QUILLMERE_MIXER_FUNCTIONS(QUILLMERE_MIXER_FUNCTION)
+#undef QUILLMERE_MIXER_FUNCTION
+
+    // Everything, or nothing with the reason.
+    static std::unique_ptr<Library> load(std::string& error) {
+        auto library = std::make_unique<Library>();
+        library->handle = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library->handle) {
+            const char* why = dlerror();
+            error = std::string("no SDL_mixer library (") + (why ? why : "not found") + ")";
+            return nullptr;
+        }
+        bool complete = true;
+#define QUILLMERE_MIXER_FUNCTION(name)                                                                                 \
+    library->name = reinterpret_cast<decltype(&::Mix_##name)>(dlsym(library->handle, "Mix_" #name));                   \
+    complete = complete && library->name != nullptr;
+        QUILLMERE_MIXER_FUNCTIONS(QUILLMERE_MIXER_FUNCTION)
+#undef QUILLMERE_MIXER_FUNCTION
+        if (!complete) {
+            error = "the SDL_mixer library lacks functions the game uses";
+            dlclose(library->handle);
+            return nullptr;
+        }
+        return library;
+    }
+    ~Library() = default;
+};
 
 namespace {
 
@@ -41,18 +82,21 @@ SdlMixerAudio::SdlMixerAudio(std::function<void(const std::string&)> onFailure, 
 void SdlMixerAudio::openDevice() {
     std::string error;
     bool opened = false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    mix_ = Library::load(error);
+    if (!mix_) {
+        // error says why
+    } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
     } else {
-        Mix_Init(MIX_INIT_MP3);
-        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-            error = Mix_GetError();
-            Mix_Quit();
+        mix_->Init(MIX_INIT_MP3);
+        if (mix_->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            error = SDL_GetError();
+            mix_->Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         } else {
-            Mix_AllocateChannels(kChannels);
-            Mix_ChannelFinished(channelFinished);
-            Mix_SetPostMix(&SdlMixerAudio::silenceWhenMuted, this);
+            mix_->AllocateChannels(kChannels);
+            mix_->ChannelFinished(channelFinished);
+            mix_->SetPostMix(&SdlMixerAudio::silenceWhenMuted, this);
             opened = true;
         }
     }
@@ -80,15 +124,15 @@ bool SdlMixerAudio::waitUntilOpen() {
 SdlMixerAudio::~SdlMixerAudio() {
     if (!waitUntilOpen())
         return;
-    Mix_SetPostMix(nullptr, nullptr);
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    mix_->SetPostMix(nullptr, nullptr);
+    mix_->HaltChannel(-1);
+    mix_->HaltMusic();
     if (music_)
-        Mix_FreeMusic(music_);
+        mix_->FreeMusic(music_);
     for (auto& [name, c] : chunks_)
-        Mix_FreeChunk(c);
-    Mix_CloseAudio();
-    Mix_Quit();
+        mix_->FreeChunk(c);
+    mix_->CloseAudio();
+    mix_->Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -117,11 +161,11 @@ void SdlMixerAudio::setPaused(bool paused) {
 
 void SdlMixerAudio::applyPause(bool paused) {
     if (paused) {
-        Mix_Pause(-1);
-        Mix_PauseMusic();
+        mix_->Pause(-1);
+        mix_->PauseMusic();
     } else {
-        Mix_Resume(-1);
-        Mix_ResumeMusic();
+        mix_->Resume(-1);
+        mix_->ResumeMusic();
     }
 }
 
@@ -144,23 +188,23 @@ bool SdlMixerAudio::playMusic(const std::filesystem::path& file, bool loop, std:
 }
 
 bool SdlMixerAudio::playMusicNow(const std::filesystem::path& file, bool loop, std::string& error) {
-    Mix_HaltMusic();
+    mix_->HaltMusic();
     if (music_)
-        Mix_FreeMusic(music_);
-    music_ = Mix_LoadMUS(file.c_str());
+        mix_->FreeMusic(music_);
+    music_ = mix_->LoadMUS(file.c_str());
     if (!music_) {
-        error = std::string("not a readable sound (") + Mix_GetError() + ")";
+        error = std::string("not a readable sound (") + SDL_GetError() + ")";
         return false;
     }
-    Mix_PlayMusic(music_, loop ? -1 : 1);
+    mix_->PlayMusic(music_, loop ? -1 : 1);
     if (paused_.load())
-        Mix_PauseMusic();
+        mix_->PauseMusic();
     return true;
 }
 
 void SdlMixerAudio::stopMusic() {
-    if (openNow([] { Mix_HaltMusic(); }))
-        Mix_HaltMusic();
+    if (openNow([this] { mix_->HaltMusic(); }))
+        mix_->HaltMusic();
 }
 
 Mix_Chunk* SdlMixerAudio::chunk(const std::filesystem::path& file, std::string& error) {
@@ -170,9 +214,9 @@ Mix_Chunk* SdlMixerAudio::chunk(const std::filesystem::path& file, std::string& 
             error = "not a readable sound";
         return found->second;
     }
-    Mix_Chunk* loaded = Mix_LoadWAV(file.c_str());
+    Mix_Chunk* loaded = mix_->LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1);
     if (!loaded)
-        error = std::string("not a readable sound (") + Mix_GetError() + ")";
+        error = std::string("not a readable sound (") + SDL_GetError() + ")";
     chunks_[file.string()] = loaded;
     return loaded;
 }
@@ -193,17 +237,17 @@ bool SdlMixerAudio::playEffectNow(unsigned id, const std::filesystem::path& file
     Mix_Chunk* c = chunk(file, error);
     if (!c)
         return false;
-    const int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    const int channel = mix_->PlayChannelTimed(-1, c, loop ? -1 : 0, -1);
     if (channel < 0 || channel >= kChannels)
         return true; // every channel busy: this one is not heard, the file is fine
     if (paused_.load())
-        Mix_Pause(channel);
+        mix_->Pause(channel);
     channelIds()[static_cast<std::size_t>(channel)].store(id);
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    mix_->Volume(channel, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     const float p = std::clamp(pan, -1.0f, 1.0f);
     const auto left = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - p)));
     const auto right = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + p)));
-    Mix_SetPanning(channel, left, right);
+    mix_->SetPanning(channel, left, right);
     return true;
 }
 
@@ -215,12 +259,12 @@ void SdlMixerAudio::stopEffect(unsigned id) {
 void SdlMixerAudio::stopEffectNow(unsigned id) {
     for (int channel = 0; channel < kChannels; ++channel)
         if (channelIds()[static_cast<std::size_t>(channel)].load() == id)
-            Mix_HaltChannel(channel);
+            mix_->HaltChannel(channel);
 }
 
 void SdlMixerAudio::stopAllEffects() {
-    if (openNow([] { Mix_HaltChannel(-1); }))
-        Mix_HaltChannel(-1);
+    if (openNow([this] { mix_->HaltChannel(-1); }))
+        mix_->HaltChannel(-1);
 }
 
 } // namespace platform

@@ -65,6 +65,9 @@ private:
 
     static void silenceWhenMuted(void* self, std::uint8_t* stream, int length);
 
+    // SDL_mixer's functions, loaded when the device opens.
+    struct Library;
+    std::unique_ptr<Library> mix_;
     std::function<void(const std::string&)> onFailure_;
     std::atomic<State> state_{State::Opening};
     std::string error_;

@@ -727,6 +727,38 @@ TEST(PictureDecoder, PicturesNotNeededSoonWaitForTheOthers) {
     EXPECT_EQ(codec.order, "abcxy");
 }
 
+// A thread that waits for a picture no worker has started decodes it itself (two cores: the
+// frame's thread and one busy worker), instead of waiting for the worker to come to it.
+TEST(PictureDecoder, AThreadWaitingForAQueuedPictureDecodesItItself) {
+    OrderNotingCodec codec;
+    PictureDecoder decoder(codec, 1);
+    auto busy = decoder.decode({'a'});
+    {
+        std::unique_lock lock(codec.mutex);
+        codec.started.wait(lock, [&] { return !codec.order.empty(); });
+    }
+    auto queued = decoder.decode({'b'});
+    // The codec holds every decode until let go: the waiting thread is let go at once here.
+    auto helped = std::async(std::launch::async, [&] {
+        {
+            std::unique_lock lock(codec.mutex);
+            codec.started.wait(lock, [&] { return codec.order.size() == 2; });
+        }
+        return true;
+    });
+    auto waiting = std::async(std::launch::async, [&] { decoder.helpUntilReady(queued); });
+    EXPECT_EQ(helped.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+        << "the queued picture was not started while the worker was busy";
+    {
+        std::lock_guard lock(codec.mutex);
+        codec.released = true;
+    }
+    codec.letGo.notify_all();
+    waiting.get();
+    EXPECT_TRUE(queued.get().image.has_value());
+    EXPECT_TRUE(busy.get().image.has_value());
+}
+
 // A renderer that cannot make textures wider than 100 pixels.
 class NarrowBackend : public RecordingBackend {
 public:
