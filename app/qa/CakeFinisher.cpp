@@ -23,9 +23,11 @@ public:
                 return {tap(centreOf(*c->tableTools[k]))};
         if (!shown(*c->cakeBase))
             return {}; // the ingredients pour, the cake cooks
-        for (const auto& fruit : c->cakeFruits)
-            if (shown(*fruit))
+        for (int k = 1; k <= CakeScene::kFruitCount; ++k) {
+            const auto& fruit = c->cakeFruits[static_cast<std::size_t>(k - 1)];
+            if (shown(*fruit) && !c->isOnTheCake(k))
                 return drag(centreOf(*fruit), centreOf(*c->cakeBase));
+        }
         if (!c->cutDone) {
             if (!shown(*c->knifeSprite))
                 return {tap(kNothingHere)};

@@ -107,6 +107,9 @@ constexpr double kNeedleRest = 1;
 constexpr double kPanFadeSeconds = 2;
 
 constexpr int kFruitOutZ = 6;
+// Where each fruit stays once it is on the cake, in the kitchen: where the top layer, shown with
+// the third, draws it (the strawberry, the orange slice, the cherries).
+constexpr Vec2 kOnTheCake[C::kFruitCount] = {{428, 266}, {495, 274}, {560, 264}};
 constexpr int kKnifeDraggedZ = 10;
 constexpr int kKnifePutAwayZ = 1;
 constexpr int kPieceOutZ = 10;
@@ -124,6 +127,8 @@ constexpr const char* kSparkle = "Sounds/sparkle.mp3";
 } // namespace
 
 engine::Vec2 CakeScene::pourPlace(int k) { return pourOf(k).place; }
+
+engine::Vec2 CakeScene::placeOnTheCake(int k) { return kOnTheCake[static_cast<std::size_t>(k - 1)]; }
 
 bool CakeScene::init() {
     if (!initFrame())
@@ -265,13 +270,20 @@ void CakeScene::onTouchMoved(const engine::Touch& touch) {
     dragKnife(point);
 }
 
+// A fruit put on the cake stays there for the child to see, where the top layer will show it;
+// it moves no more.
 void CakeScene::dragFruit(Vec2 point) {
     if (!selectedFruit || !selectedFruit->isVisible() || !busy)
+        return;
+    const auto k =
+        static_cast<std::size_t>(std::find(cakeFruits.begin(), cakeFruits.end(), selectedFruit) - cakeFruits.begin());
+    if (k >= onTheCake_.size() || onTheCake_[k])
         return;
     selectedFruit->setPosition(point);
     if (!overlaps(*selectedFruit, *cakeBase))
         return;
-    selectedFruit->setVisible(false);
+    onTheCake_[k] = true;
+    selectedFruit->setPosition(kOnTheCake[k]);
     starParticle->setPosition(point);
     busy = false;
     fruitsPlaced += 1;
@@ -296,6 +308,9 @@ void CakeScene::onTouchEnded(const engine::Touch&) {
     if (fruitsPlaced == kFruitCount && !cutDone) {
         cakeTopping->setVisible(true);
         knifeSprite->setVisible(true);
+        // The top layer draws the fruit where they stand.
+        for (const auto& fruit : cakeFruits)
+            fruit->setVisible(false);
     }
     if (cutDone && knifeSprite->isVisible() && isKnifeTaken() && servePending) {
         knifeSprite->setVisible(false);

@@ -95,6 +95,10 @@ public:
     static constexpr const char* kTakenKnife = "knife";
     bool isKnifeTaken() const { return knifeTaken_; }
 
+    // Fruit k (1 to 3) has been put on the cake, where it stays until the cream shows it.
+    bool isOnTheCake(int k) const { return onTheCake_.at(static_cast<std::size_t>(k - 1)); }
+    static engine::Vec2 placeOnTheCake(int k);
+
     // Where ingredient k flies to pour.
     static engine::Vec2 pourPlace(int k);
 
@@ -110,4 +114,6 @@ private:
     void celebrate();
 
     bool knifeTaken_ = false;
+    // Fruit k has been put on the cake, at index k - 1.
+    std::array<bool, kFruitCount> onTheCake_{};
 };

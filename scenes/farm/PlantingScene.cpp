@@ -133,6 +133,19 @@ const Row<P> kTools[] = {
 
 const Row<P> kShower = {&P::showerParticle, particles("ParticalSystem/showerParticle.plist"), item(&P::toolSprites, 7), 3, {17, 120}, kCentre, {.scaleX = 0.8f, .rotation = -330}, still()};
 
+// Where the harvested fruit lie in the basket, in its own space, in the order they are picked:
+// a heap of five rows from the bottom of its opening up, drawn a little smaller than on the
+// trees, the basket's front over their lower halves.
+constexpr Vec2 kInTheBasket[] = {
+    {38, 96},  {62, 96},  {86, 96},  {110, 96},  {134, 96},  {158, 96}, {182, 96},
+    {50, 106}, {74, 106}, {98, 106}, {122, 106}, {146, 106}, {170, 106},
+    {44, 116}, {70, 116}, {96, 116}, {122, 116}, {148, 116}, {174, 116},
+    {58, 126}, {84, 126}, {110, 126}, {136, 126}, {162, 126},
+    {72, 136}, {98, 136}, {124, 136}, {150, 136},
+};
+constexpr float kInTheBasketScale = 0.8f;
+constexpr int kCanCueTag = 71;
+
 // Where each hint hand bobs: over patch 5, patch 3, patches 1 and 2, patch 4.
 constexpr Vec2 kHandPlaces[4] = {{161.12701f, 224.99997f}, {495.77496f, 322.99997f}, {237.18335f, 108}, {784.789f, 130.99998f}};
 
@@ -284,6 +297,11 @@ void PlantingScene::pourFertilizer(int n) {
 }
 
 void PlantingScene::takeWateringCan() {
+    engine::Sprite& can = tool(kWateringCan);
+    if (can.getActionByTag(kCanCueTag)) {
+        can.stopActionByTag(kCanCueTag);
+        can.setScale(1);
+    }
     showerParticle->resetSystem();
     busy = true;
 }
@@ -338,6 +356,25 @@ void PlantingScene::bagDone(int n) {
     busy = false;
     setPending(n, false);
     bag.stopAllActions();
+    if (bagsDone())
+        unlockWatering();
+}
+
+bool PlantingScene::bagsDone() const {
+    return std::none_of(toolPending.begin() + kFirstBag - 1, toolPending.begin() + kLastBag, [](bool p) { return p; });
+}
+
+// The can works from the moment the last bag has poured, and pulses until it is taken.
+void PlantingScene::unlockWatering() {
+    if (wateringUnlocked)
+        return;
+    wateringUnlocked = true;
+    engine::Sprite& can = tool(kWateringCan);
+    if (!can.isVisible() || !isPending(kWateringCan))
+        return;
+    auto cue = loopAction(pulse(), can);
+    cue->setTag(kCanCueTag);
+    can.runAction(cue);
 }
 
 // ---- touch-move ----------------------------------------------------------------------------
@@ -408,14 +445,26 @@ void PlantingScene::dragFruit(Vec2 point) {
 void PlantingScene::harvest(const SpritePtr& fruit, Vec2 point) {
     SpriteList* list = selectedList_;
     starParticle->setPosition(point);
-    fruit->setLocalZOrder(kGoneZ);
     list->erase(std::remove(list->begin(), list->end(), fruit), list->end());
-    fruit->setVisible(false);
+    putInTheBasket(fruit);
     starParticle->resetSystem();
     playEffect(kSparkle);
     busy = false;
     if (list == &orangeFruits)
         engine::Director::get().log("ornage arr size :" + std::to_string(orangeFruits.size()));
+}
+
+// The harvested fruit goes to the next place of the heap in the basket.
+void PlantingScene::putInTheBasket(const SpritePtr& fruit) {
+    const std::size_t place = std::min(harvested_, std::size(kInTheBasket) - 1);
+    harvested_ += 1;
+    fruit->stopAllActions();
+    fruit->removeFromParent();
+    fruit->setOpacity(255);
+    fruit->setScale(kInTheBasketScale);
+    fruit->setPosition(kInTheBasket[place]);
+    fruit->setVisible(true);
+    basketSprite->addChild(fruit, 0);
 }
 
 // ---- touch-up: the steps that end when the finger lifts -----------------------------------
@@ -425,8 +474,8 @@ void PlantingScene::onTouchEnded(const engine::Touch&) {
     selectedList_ = nullptr;
     if (diggingPatches.empty() && isPending(kSpade))
         diggingDone();
-    if (std::none_of(toolPending.begin() + kFirstBag - 1, toolPending.begin() + kLastBag, [](bool p) { return p; }))
-        wateringUnlocked = true;
+    if (bagsDone())
+        unlockWatering();
     if (std::all_of(wateredHoles.begin(), wateredHoles.end(), [](bool w) { return w; }) && isPending(kWateringCan))
         wateringDone();
     if (mangoFruits.empty() && appleFruits.empty() && strawberryFruits.empty() && orangeFruits.empty())

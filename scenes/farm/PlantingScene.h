@@ -48,6 +48,8 @@ public:
 
     engine::Sprite& tool(int n) const { return *stage::nth(toolSprites, n); }
     bool isPending(int n) const { return toolPending[static_cast<std::size_t>(n - 1)]; }
+    // A harvested fruit lies in the basket.
+    bool isInTheBasket(const engine::Node& fruit) const { return fruit.getParent() == basketSprite.get(); }
 
     // Hand n points at a planting spot: 1 patch 5, 2 patch 3, 3 patches 1 and 2, 4 patch 4.
     std::array<Indicator, 4> hintHands;
@@ -103,6 +105,9 @@ private:
     void bagDone(int n);
     void diggingDone();
     void wateringDone();
+    bool bagsDone() const;
+    void unlockWatering();
+    void putInTheBasket(const SpritePtr& fruit);
 
     // A step is done: the star burst where it stands, and the sparkle.
     void celebrate();
@@ -112,4 +117,6 @@ private:
 
     // The list selectedFruit is taken from (its name says its kind too).
     SpriteList* selectedList_ = nullptr;
+    // Fruit in the basket so far.
+    std::size_t harvested_ = 0;
 };

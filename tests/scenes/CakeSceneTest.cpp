@@ -296,7 +296,8 @@ TEST(CakeScene, TheCookingStartsOnceHoweverCloseTogetherTheLastIngredientsAreTap
         game.drag(kFruitHomes[0].x, kFruitHomes[0].y, kOnTheCake.x, kOnTheCake.y, 5);
         ASSERT_EQ(c->fruitsPlaced, 1);
         game.seconds(4 * apart + kCookingSeconds + 1);
-        EXPECT_FALSE(c->cakeFruits[0]->isVisible()) << "the placed fruit stays on the cake";
+        EXPECT_EQ(c->cakeFruits[0]->getPosition(), CakeScene::placeOnTheCake(1))
+            << "the placed fruit stays on the cake";
         EXPECT_EQ(c->fruitsPlaced, 1);
         EXPECT_EQ(c->needleSprite->getRotation(), 360);
         EXPECT_FALSE(c->mixtureRipple->isVisible());
@@ -338,7 +339,34 @@ TEST_F(CakeSceneTest, AHiddenFruitIsSelectedWhereItLiesButNeverMoves) {
     EXPECT_EQ(played(mark, kClick), 1u);
     EXPECT_TRUE(c->busy);
     EXPECT_EQ(c->fruitsPlaced, 1);
-    EXPECT_FALSE(fruit(1).isVisible());
+    EXPECT_EQ(fruit(1).getPosition(), CakeScene::placeOnTheCake(1)) << "it never moves again";
+}
+
+// Each fruit put on the cake shows there at once, drawn over the cake where the cream will
+// show it, and a later drag leaves it there; the cream, out at the lift after the third, then
+// draws all three.
+TEST_F(CakeSceneTest, EachFruitPutOnTheCakeShowsThereAtOnce) {
+    CakeScene* c = scene();
+    bake();
+    for (int k = 1; k <= CakeScene::kFruitCount; ++k) {
+        game.down(kFruitHomes[k - 1].x, kFruitHomes[k - 1].y);
+        game.move(kOnTheCake.x, kOnTheCake.y);
+        ASSERT_TRUE(c->isOnTheCake(k)) << k;
+        EXPECT_TRUE(fruit(k).isVisible()) << k;
+        EXPECT_EQ(fruit(k).getPosition(), CakeScene::placeOnTheCake(k)) << k;
+        EXPECT_GT(fruit(k).getLocalZOrder(), c->cakeBase->getLocalZOrder()) << k;
+        EXPECT_TRUE(c->cakeBase->getBoundingBox().containsPoint(fruit(k).getPosition())) << k;
+        game.up(kOnTheCake.x, kOnTheCake.y);
+        if (k < CakeScene::kFruitCount) {
+            EXPECT_TRUE(fruit(k).isVisible()) << k;
+            drag(CakeScene::placeOnTheCake(k), {700, 300});
+            EXPECT_EQ(fruit(k).getPosition(), CakeScene::placeOnTheCake(k)) << k << " stays on the cake";
+            EXPECT_FALSE(c->cakeTopping->isVisible()) << k;
+        }
+    }
+    EXPECT_TRUE(c->cakeTopping->isVisible());
+    for (int k = 1; k <= CakeScene::kFruitCount; ++k)
+        EXPECT_FALSE(fruit(k).isVisible()) << k << ": the cream draws it";
 }
 
 TEST_F(CakeSceneTest, AFruitDropsOnTheCakeAsSoonAsItTouchesItAndTheCreamComesOutAfterTheThird) {
@@ -354,16 +382,17 @@ TEST_F(CakeSceneTest, AFruitDropsOnTheCakeAsSoonAsItTouchesItAndTheCreamComesOut
     game.down(short_.x, short_.y);
     const auto mark = game.mark();
     float x = short_.x;
-    while (fruit(2).isVisible() && x < kOnTheCake.x) {
+    while (!c->isOnTheCake(2) && x < kOnTheCake.x) {
         x += 4;
         game.move(x, short_.y);
     }
-    EXPECT_FALSE(fruit(2).isVisible());
-    EXPECT_LE(gapBetween(fruit(2).getBoundingBox(), c->cakeBase->getBoundingBox()), 0.0f);
-    EXPECT_GT(gapBetween(Rect(fruit(2).getBoundingBox().minX() - 4, fruit(2).getBoundingBox().minY(),
-                              fruit(2).getBoundingBox().size.width, fruit(2).getBoundingBox().size.height),
-                         c->cakeBase->getBoundingBox()),
-              0.0f)
+    ASSERT_TRUE(c->isOnTheCake(2));
+    const engine::Size size = fruit(2).getBoundingBox().size;
+    const auto boxAt = [&](float at) {
+        return Rect(at - size.width / 2, short_.y - size.height / 2, size.width, size.height);
+    };
+    EXPECT_LE(gapBetween(boxAt(x), c->cakeBase->getBoundingBox()), 0.0f);
+    EXPECT_GT(gapBetween(boxAt(x - 4), c->cakeBase->getBoundingBox()), 0.0f)
         << "it dropped at the first move that touched the cake";
     EXPECT_EQ(c->starParticle->getPosition(), (Vec2{x, short_.y}));
     EXPECT_TRUE(c->starParticle->isActive());

@@ -315,7 +315,11 @@ TEST(PickMargin, EveryThingLiesClearOfTheBoxThatTakesIt) {
         const engine::Node& target = row.target(game, row.thing);
         ASSERT_TRUE(thing.isVisible()) << "the thing can be picked";
         ASSERT_TRUE(target.isVisible()) << "its target takes drops";
-        ASSERT_FLOAT_EQ(thing.getScaleX(), 1) << "measured at its full size";
+        // A thing that pulses to say "take me" is measured at the top of its pulse.
+        if (thing.getScaleX() > 1)
+            for (int frame = 0; frame < 120 && thing.getScaleX() < 1.099f; ++frame)
+                game.frames(1);
+        ASSERT_GE(thing.getScaleX(), 1) << "measured at its full size";
         const float margin = distanceBetween(thing.getBoundingBox(), target.getBoundingBox());
         EXPECT_GE(margin, kPickMargin);
     }

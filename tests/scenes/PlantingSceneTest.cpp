@@ -415,23 +415,27 @@ TEST(PlantingScene, ABagTouchedTwiceTipsFurtherOnlyWithinTwoSeconds) {
 // The can works only after every bag has poured and a finger has lifted since; its first
 // drag tips it and starts the shower's sound, which plays on across lifts until the first
 // three dug spots are watered.
-TEST_F(PlantingSceneTest, TheCanWaitsForALiftAfterTheBagsAndItsSoundPlaysUntilTheWateringIsDone) {
+// The can works, and pulses to say so, from the moment the last bag has poured until it is
+// taken; the child's first drag over the dug spots waters them. Its sound starts at its first
+// move and plays until the watering is done.
+TEST_F(PlantingSceneTest, TheCanPulsesOnceItCanWorkAndItsFirstDragWaters) {
     digEverySpot(game);
     up(kPatch5);
     runRake(game);
     for (Vec2 home : kBagHomes)
         down(home);
-    game.seconds(kBagRunSeconds + 0.1);
+    game.seconds(kBagRunSeconds - 0.5);
+    EXPECT_EQ(tool(7).getNumberOfRunningActions(), 0u) << "no cue while a bag still pours";
+    game.seconds(0.6);
     ASSERT_FALSE(scene()->isPending(6));
-    down(kCanHome);
-    EXPECT_FALSE(scene()->showerParticle->isActive()) << "no lift since the last bag";
-    at(kPatch3);
-    EXPECT_EQ(tool(7).getPosition(), kCanHome);
-    up(kPatch3);
-    EXPECT_TRUE(scene()->wateringUnlocked);
+    EXPECT_TRUE(scene()->wateringUnlocked) << "no lift needed";
+    game.seconds(0.5);
+    EXPECT_GT(tool(7).getScale(), 1.01f) << "it pulses";
 
     std::size_t mark = game.mark();
     down(kCanHome);
+    EXPECT_EQ(tool(7).getNumberOfRunningActions(), 0u) << "taken, it pulses no more";
+    EXPECT_EQ(tool(7).getScale(), 1.0f);
     EXPECT_TRUE(scene()->showerParticle->isActive());
     EXPECT_TRUE(scene()->busy);
     EXPECT_TRUE(game.eventsSince(mark, "effect").empty()) << "no sound before the can moves";
@@ -601,10 +605,38 @@ TEST(PlantingScene, WhereFruitOverlapTheLastOneFoundIsTaken) {
         EXPECT_EQ(taken->getPosition(), Vec2(700, 160));
         EXPECT_EQ(left->getPosition(), target);
         game.move(kBasket.x, kBasket.y);
-        EXPECT_FALSE(taken->isVisible());
+        EXPECT_TRUE(s->isInTheBasket(*taken));
         EXPECT_TRUE(left->isVisible());
         game.up(kBasket.x, kBasket.y);
     }
+}
+
+// Every harvested fruit lies in the basket, each at a place of its own in the heap, whole and
+// under the basket's front, so the basket fills as the child picks.
+TEST_F(PlantingSceneTest, HarvestedFruitFillTheBasket) {
+    growTheOrchard(game);
+    std::vector<SpritePtr> picked;
+    for (const auto* list : {&scene()->mangoFruits, &scene()->appleFruits, &scene()->orangeFruits})
+        for (const auto& fruit : *list)
+            picked.push_back(fruit);
+    std::set<std::pair<float, float>> places;
+    for (std::size_t k = 0; k < picked.size(); ++k) {
+        const SpritePtr& fruit = picked[k];
+        harvest(fruit);
+        ASSERT_TRUE(scene()->isInTheBasket(*fruit)) << k;
+        EXPECT_TRUE(fruit->isVisible()) << k;
+        EXPECT_EQ(fruit->getOpacity(), 255) << k;
+        const engine::Rect box = fruit->getBoundingBox(); // in the basket's space
+        EXPECT_GE(box.minX(), 0) << k;
+        EXPECT_LE(box.maxX(), scene()->basketSprite->getContentSize().width) << k;
+        places.insert({fruit->getPositionX(), fruit->getPositionY()});
+        EXPECT_EQ(places.size(), k + 1) << "fruit " << k << " lies on another";
+    }
+    const auto& drawn = scene()->sortedChildren();
+    const auto at = [&](const SpritePtr& node) {
+        return std::find(drawn.begin(), drawn.end(), node.get()) - drawn.begin();
+    };
+    EXPECT_EQ(at(scene()->basketFrontSprite), at(scene()->basketSprite) + 1) << "the front is drawn over the heap";
 }
 
 TEST_F(PlantingSceneTest, AFruitLetGoShortStaysWhereItIsAndIsTakenAgain) {
@@ -617,7 +649,7 @@ TEST_F(PlantingSceneTest, AFruitLetGoShortStaysWhereItIsAndIsTakenAgain) {
     EXPECT_EQ(scene()->selectedFruit, nullptr);
     EXPECT_TRUE(scene()->busy);
     harvest(apple);
-    EXPECT_FALSE(apple->isVisible());
+    EXPECT_TRUE(scene()->isInTheBasket(*apple));
     EXPECT_EQ(scene()->appleFruits.size(), 7u);
     EXPECT_FALSE(scene()->busy);
 }
@@ -628,7 +660,7 @@ TEST_F(PlantingSceneTest, AFruitCanBeTakenWhileItRipens) {
     const SpritePtr mango = scene()->mangoFruits[7];
     ASSERT_LT(mango->getOpacity(), 128);
     harvest(mango);
-    EXPECT_FALSE(mango->isVisible());
+    EXPECT_TRUE(scene()->isInTheBasket(*mango));
     EXPECT_EQ(scene()->mangoFruits.size(), 7u);
 }
 
@@ -655,7 +687,7 @@ TEST_F(PlantingSceneTest, TheTwentyEighthFruitOpensLevelEightAtTheLift) {
     at({kBasket.x + 150, kBasket.y + 150});
     EXPECT_TRUE(last->isVisible());
     at(drop);
-    EXPECT_FALSE(last->isVisible());
+    EXPECT_TRUE(scene()->isInTheBasket(*last));
     EXPECT_EQ(scene()->starParticle->getPosition(), drop);
     EXPECT_TRUE(scene()->starParticle->isActive());
     EXPECT_EQ(sparklesSince(mark), 1u);
@@ -715,7 +747,7 @@ TEST(PlantingScene, NothingDraggedIsLeftOffTheScreen) {
             game.drag(apple->getPosition().x, apple->getPosition().y, far.x, far.y, 5);
             EXPECT_EQ(apple->getPosition(), edge);
             game.drag(grab.x, grab.y, kBasket.x, kBasket.y, 10);
-            EXPECT_FALSE(apple->isVisible());
+            EXPECT_TRUE(s->isInTheBasket(*apple));
             EXPECT_EQ(s->appleFruits.size(), 7u);
         }
     }
@@ -734,7 +766,7 @@ TEST_F(PlantingSceneTest, AFruitWhoseTouchIsCancelledComesWithTheNextFinger) {
     at({690, 310}, 3);
     EXPECT_EQ(strawberry->getPosition(), Vec2(690, 310));
     at(kBasket, 3);
-    EXPECT_FALSE(strawberry->isVisible());
+    EXPECT_TRUE(scene()->isInTheBasket(*strawberry));
     up(kBasket, 3);
     EXPECT_EQ(scene()->strawberryFruits.size(), 7u);
 }
