@@ -92,6 +92,14 @@ public:
     std::array<bool, N> toolDone{};
 
     bool isToolDone(int n) const { return toolDone[slot(n)]; }
+    // The first step, in the order a child plays them, that is not yet done; nothing once the
+    // wash is.
+    const Step* nextStep() const {
+        for (const Step& step : steps())
+            if (!isToolDone(step.tool))
+                return &step;
+        return nullptr;
+    }
     // Tool n has been touched: from then on a move carries it while it is in hand.
     bool isTaken(int n) const { return toolTaken_[slot(n)]; }
     bool needsMet(const Step& step) const { return step.needs == washing::kNothing || isToolDone(step.needs); }

@@ -17,10 +17,8 @@ public:
         auto* cow = dynamic_cast<C*>(&node);
         if (!cow)
             return {};
-        for (const auto& step : C::steps()) {
-            const int n = step.tool;
-            if (cow->isToolDone(n))
-                continue;
+        if (const auto* next = cow->nextStep()) {
+            const int n = next->tool;
             const auto& tool = cow->toolItems[static_cast<std::size_t>(n)];
             if (cow->activeTool != tool || !shown(*tool) || !cow->busy) {
                 const auto& button = cow->toolButtons[static_cast<std::size_t>(n)];
@@ -28,7 +26,7 @@ public:
             }
             // A dozen small moves over each spot, more than any spot needs.
             std::vector<Vec2> stops;
-            for (const auto& spot : (cow->*step.left)())
+            for (const auto& spot : (cow->*next->left)())
                 rubOver(stops, centreOf(*spot), kRubs, 2);
             return rubAlong(centreOf(*tool), stops);
         }

@@ -27,10 +27,9 @@ public:
         auto* wash = dynamic_cast<TrackterCleaningScene*>(&node);
         if (!wash)
             return {};
-        for (const auto& step : TrackterCleaningScene::steps()) {
+        if (const auto* next = wash->nextStep()) {
+            const auto& step = *next;
             const int n = step.tool;
-            if (wash->isToolDone(n))
-                continue;
             engine::Sprite& tool = wash->tool(n);
             if (!shown(tool)) {
                 engine::Sprite& button = wash->button(n);
