@@ -5,6 +5,7 @@
 #include "common/Stage.h"
 #include "director/Director.h"
 
+#include <array>
 #include <vector>
 
 int SelectionScene::level = 1;
@@ -24,10 +25,12 @@ const Row<S> kMap[] = {
 // clang-format on
 
 #define QUILLMERE_GO_TO_POINTER(n) &S::goToLevel##n,
-constexpr SelectionScene::LevelMethod kGoTo[] = {&S::goToLevel1, QUILLMERE_LOCKED_BUTTONS(QUILLMERE_GO_TO_POINTER)};
+constexpr std::array<SelectionScene::LevelMethod, SelectionScene::kButtons> kGoTo{
+    &S::goToLevel1, QUILLMERE_LOCKED_BUTTONS(QUILLMERE_GO_TO_POINTER)};
 #undef QUILLMERE_GO_TO_POINTER
 #define QUILLMERE_UNLOCK_POINTER(n) &S::unlockLevel##n,
-constexpr void (S::*kUnlock[])() = {QUILLMERE_LOCKED_BUTTONS(QUILLMERE_UNLOCK_POINTER)};
+constexpr std::array<void (S::*)(), SelectionScene::kButtons - 1> kUnlock{
+    QUILLMERE_LOCKED_BUTTONS(QUILLMERE_UNLOCK_POINTER)};
 #undef QUILLMERE_UNLOCK_POINTER
 
 constexpr int kButtonZ = 2;
