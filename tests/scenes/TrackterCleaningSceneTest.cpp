@@ -185,7 +185,7 @@ TEST_F(TrackterCleaningSceneTest, AToolPutDownForAnotherFallsSilent) {
         ASSERT_EQ(GameHarness::countEffects(started, c.loop), 1u) << c.tool;
         unsigned id = 0;
         for (const auto& e : started)
-            if (e["file"] == c.loop)
+            if (e["op"] == "play" && e["file"] == c.loop)
                 id = e["id"];
         p.bringIn(c.other);
         EXPECT_FALSE(p.tool(c.tool).isVisible()) << c.tool;
@@ -208,7 +208,7 @@ TEST_F(TrackterCleaningSceneTest, TheShowerLoopStopsWhenTheShowerIsDone) {
     ASSERT_EQ(plays(mark, "Sounds/shower.wav"), 1u);
     unsigned id = 0;
     for (const auto& e : game.eventsSince(mark, "effect"))
-        if (e["file"] == "Sounds/shower.wav")
+        if (e["op"] == "play" && e["file"] == "Sounds/shower.wav")
             id = e["id"];
     EXPECT_EQ(stops(mark, id), 1u);
     EXPECT_TRUE(scene()->tool5Done);
