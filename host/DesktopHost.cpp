@@ -70,18 +70,23 @@ void DesktopHost::attach(engine::Director& director) {
     const engine::Size screen = director.getVisibleSize();
     const engine::Vec2 centre{screen.width / 2, screen.height / 2};
 
-    auto bannerPicture = engine::Sprite::create("Host/banner.png");
-    bannerPicture->setPosition(centre.x, screen.height - bannerPicture->getContentSize().height / 2 - 2);
-    bannerPicture->setOpacity(220);
-    banner_ = bannerPicture;
-    overlay_->addChild(banner_, 1);
+    // The advert stand-ins are made only where they can show: a player's game (and the page)
+    // never opens their pictures.
+    if (ads_) {
+        auto bannerPicture = engine::Sprite::create("Desktop/banner.png");
+        bannerPicture->setPosition(centre.x, screen.height - bannerPicture->getContentSize().height / 2 - 2);
+        bannerPicture->setOpacity(220);
+        banner_ = bannerPicture;
+        overlay_->addChild(banner_, 1);
 
-    advert_ = engine::Node::create();
-    auto advertPicture = engine::Sprite::create("Host/interstitial.png");
-    advertPicture->setPosition(centre);
-    advert_->addChild(advertPicture);
-    advert_->addChild(button("Host/close.png", {screen.width - 170, screen.height - 130}, [this] { closeAdvert(); }));
-    overlay_->addChild(advert_, 2);
+        advert_ = engine::Node::create();
+        auto advertPicture = engine::Sprite::create("Desktop/interstitial.png");
+        advertPicture->setPosition(centre);
+        advert_->addChild(advertPicture);
+        advert_->addChild(
+            button("Desktop/close.png", {screen.width - 170, screen.height - 130}, [this] { closeAdvert(); }));
+        overlay_->addChild(advert_, 2);
+    }
 
     exitDialog_ = engine::Node::create();
     auto question = engine::Sprite::create("Host/exit-dialog.png");
@@ -127,8 +132,10 @@ void DesktopHost::detach() {
 void DesktopHost::updateModal() {
     if (!overlay_)
         return;
-    banner_->setVisible(bannerShown_);
-    advert_->setVisible(advertShowing_);
+    if (banner_)
+        banner_->setVisible(bannerShown_);
+    if (advert_)
+        advert_->setVisible(advertShowing_);
     exitDialog_->setVisible(exitShown_);
     gateNode_->setVisible(gateShown_);
     cannotOpen_->setVisible(cannotOpenShown_);

@@ -47,7 +47,7 @@ public:
     DesktopHost(bool adsShown, std::function<void()> quit, Opener opener = {}, OpenerOutcome outcome = {});
 
     // The words of the window that says a store page could not be opened (before attach()).
-    static constexpr const char* kCannotOpenPicture = "Host/no-browser.png";
+    static constexpr const char* kCannotOpenPicture = "Desktop/no-browser.png";
     void setCannotOpenPicture(std::string picture) { cannotOpenPicture_ = std::move(picture); }
     ~DesktopHost() override;
 
@@ -107,6 +107,7 @@ private:
     std::string openingAddress_; // handed to the opener, not yet known to have opened
 
     std::shared_ptr<engine::Scene> overlay_;
+    // Nothing without ads.
     std::shared_ptr<engine::Node> banner_;
     std::shared_ptr<engine::Node> advert_;
     std::shared_ptr<engine::Node> exitDialog_;
