@@ -57,6 +57,10 @@ async function playByHand(script) {
       await pause(20);
       await mouse('mouseReleased', n[0], n[1]);
       await pause(20);
+    } else if (command === 'down' || command === 'move' || command === 'up') {
+      const kind = {down : 'mousePressed', move : 'mouseMoved', up : 'mouseReleased'}[command];
+      await mouse(kind, n[0], n[1]);
+      await pause(17);
     } else if (command === 'drag') {
       const steps = n[4] || 20;
       await mouse('mousePressed', n[0], n[1]);
