@@ -50,11 +50,12 @@ const Row<P> kScenery[] = {
     {&P::sceneryRight, picture("PlantingScene/bg/1.png"), nullptr, 2, {656.3381f, 196.00002f}, kCentre, kShown, still()},
     {&P::basketSprite, picture("PlantingScene/basket.png"), nullptr, -2, {472.1127f, 115.999985f}, kCentre, waiting(), still()},
     {&P::basketFrontSprite, picture("PlantingScene/front.png"), nullptr, -2, {474.648f, 118}, kCentre, waiting(), still()},
-    // Mango, apple, orange and strawberry trees, growing where spots 3, 5, 1 and 4 are dug.
-    {&P::treeSprites, picture("PlantingScene/trees/1.png"), nullptr, -3, {464.78873f, 354.99997f}, kCentre, waiting(1), still()},
-    {&P::treeSprites, picture("PlantingScene/trees/2.png"), nullptr, -3, {132.67609f, 329.99997f}, kCentre, waiting(2), still()},
-    {&P::treeSprites, picture("PlantingScene/trees/3.png"), nullptr, -3, {174.08461f, 121.00003f}, kCentre, waiting(3), still()},
-    {&P::treeSprites, picture("PlantingScene/trees/4.png"), nullptr, -3, {833.2393f, 257}, kCentre, waiting(4), still()},
+    // Mango, apple, orange and strawberry trees, each standing in the hole of spot 3, 5, 1 or 4
+    // where it grows, their crowns apart and below the sun.
+    {&P::treeSprites, picture("PlantingScene/trees/1.png"), nullptr, -3, {467, 417.5f}, kCentre, waiting(1), still()},
+    {&P::treeSprites, picture("PlantingScene/trees/2.png"), nullptr, -3, {142, 361}, kCentre, waiting(2), still()},
+    {&P::treeSprites, picture("PlantingScene/trees/3.png"), nullptr, -3, {212, 141}, kCentre, waiting(3), still()},
+    {&P::treeSprites, picture("PlantingScene/trees/4.png"), nullptr, -3, {802, 276}, kCentre, waiting(4), still()},
 };
 
 // The mud patches (1 and 2 share a spot), then the mounds: each picture twice, once round the
@@ -76,40 +77,41 @@ const Row<P> kField[] = {
 };
 
 // Fruit r of each kind, in the order they are loaded: mango r (tree 1), strawberry r (tree 4),
-// apple r (tree 2) and, for r up to 4, orange r (tree 3). Some hang turned by 40 degrees.
+// apple r (tree 2) and, for r up to 4, orange r (tree 3), each inside its tree's crown with its
+// box apart from every other. Some hang turned by 40 degrees.
 constexpr const char* kMango = "PlantingScene/fruits/1.png";
 constexpr const char* kApple = "PlantingScene/fruits/2.png";
 constexpr const char* kOrange = "PlantingScene/fruits/3.png";
 constexpr const char* kStrawberry = "PlantingScene/fruits/4.png";
 const Row<P> kFruit[] = {
-    {&P::mangoFruits, picture(kMango), nullptr, kFruitZ, {466.19717f, 567.99994f}, kCentre, turnedFruit(1), still()},
-    {&P::strawberryFruits, picture(kStrawberry), nullptr, kFruitZ, {657.1831f, 270}, kCentre, waiting(1), still()},
-    {&P::appleFruits, picture(kApple), nullptr, kFruitZ, {33.52112f, 401.99997f}, kCentre, turnedFruit(1), still()},
-    {&P::orangeFruits, picture(kOrange), nullptr, kFruitZ, {109.577484f, 124}, kCentre, waiting(1), still()},
-    {&P::mangoFruits, picture(kMango), nullptr, kFruitZ, {411.54932f, 485.99997f}, kCentre, waiting(2), still()},
-    {&P::strawberryFruits, picture(kStrawberry), nullptr, kFruitZ, {677.4647f, 344}, kCentre, waiting(2), still()},
-    {&P::appleFruits, picture(kApple), nullptr, kFruitZ, {101.12674f, 455.99994f}, kCentre, waiting(2), still()},
-    {&P::orangeFruits, picture(kOrange), nullptr, kFruitZ, {196.61969f, 210}, kCentre, waiting(2), still()},
-    {&P::mangoFruits, picture(kMango), nullptr, kFruitZ, {547.60565f, 499.99994f}, kCentre, turnedFruit(3), still()},
-    {&P::strawberryFruits, picture(kStrawberry), nullptr, kFruitZ, {747.60565f, 408.99994f}, kCentre, turnedFruit(3), still()},
-    {&P::appleFruits, picture(kApple), nullptr, kFruitZ, {143.38025f, 394}, kCentre, turnedFruit(3), still()},
-    {&P::orangeFruits, picture(kOrange), nullptr, kFruitZ, {112.11267f, 231.00002f}, kCentre, turnedFruit(3), still()},
-    {&P::mangoFruits, picture(kMango), nullptr, kFruitZ, {391.26758f, 387.99997f}, kCentre, waiting(4), still()},
-    {&P::strawberryFruits, picture(kStrawberry), nullptr, kFruitZ, {671.5493f, 452.99997f}, kCentre, waiting(4), still()},
-    {&P::appleFruits, picture(kApple), nullptr, kFruitZ, {198.30984f, 481.99997f}, kCentre, waiting(4), still()},
-    {&P::orangeFruits, picture(kOrange), nullptr, kFruitZ, {218.59155f, 120}, kCentre, waiting(4), still()},
-    {&P::mangoFruits, picture(kMango), nullptr, kFruitZ, {492.67603f, 437.99997f}, kCentre, turnedFruit(5), still()},
-    {&P::strawberryFruits, picture(kStrawberry), nullptr, kFruitZ, {927.6057f, 499.99997f}, kCentre, turnedFruit(5), still()},
-    {&P::appleFruits, picture(kApple), nullptr, kFruitZ, {205.9155f, 390}, kCentre, turnedFruit(5), still()},
-    {&P::mangoFruits, picture(kMango), nullptr, kFruitZ, {608.45074f, 457.99994f}, kCentre, waiting(6), still()},
-    {&P::strawberryFruits, picture(kStrawberry), nullptr, kFruitZ, {868.4506f, 382}, kCentre, waiting(6), still()},
-    {&P::appleFruits, picture(kApple), nullptr, kFruitZ, {261.6901f, 484.99997f}, kCentre, waiting(6), still()},
-    {&P::mangoFruits, picture(kMango), nullptr, kFruitZ, {561.1268f, 387.99997f}, kCentre, turnedFruit(7), still()},
-    {&P::strawberryFruits, picture(kStrawberry), nullptr, kFruitZ, {832.1126f, 505.99997f}, kCentre, waiting(7), still()},
-    {&P::appleFruits, picture(kApple), nullptr, kFruitZ, {287.88733f, 422.99997f}, kCentre, turnedFruit(7), still()},
-    {&P::mangoFruits, picture(kMango), nullptr, kFruitZ, {458.87323f, 373}, kCentre, waiting(8), still()},
-    {&P::strawberryFruits, picture(kStrawberry), nullptr, kFruitZ, {946.19727f, 409.99997f}, kCentre, turnedFruit(8), still()},
-    {&P::appleFruits, picture(kApple), nullptr, kFruitZ, {284.50705f, 349}, kCentre, waiting(8), still()},
+    {&P::mangoFruits, picture(kMango), nullptr, kFruitZ, {366, 483}, kCentre, turnedFruit(1), still()},
+    {&P::strawberryFruits, picture(kStrawberry), nullptr, kFruitZ, {822, 389}, kCentre, waiting(1), still()},
+    {&P::appleFruits, picture(kApple), nullptr, kFruitZ, {131, 500}, kCentre, turnedFruit(1), still()},
+    {&P::orangeFruits, picture(kOrange), nullptr, kFruitZ, {262, 200}, kCentre, waiting(1), still()},
+    {&P::mangoFruits, picture(kMango), nullptr, kFruitZ, {526, 559}, kCentre, waiting(2), still()},
+    {&P::strawberryFruits, picture(kStrawberry), nullptr, kFruitZ, {737, 462}, kCentre, waiting(2), still()},
+    {&P::appleFruits, picture(kApple), nullptr, kFruitZ, {216, 364}, kCentre, waiting(2), still()},
+    {&P::orangeFruits, picture(kOrange), nullptr, kFruitZ, {179, 137}, kCentre, waiting(2), still()},
+    {&P::mangoFruits, picture(kMango), nullptr, kFruitZ, {480, 396}, kCentre, turnedFruit(3), still()},
+    {&P::strawberryFruits, picture(kStrawberry), nullptr, kFruitZ, {730, 380}, kCentre, turnedFruit(3), still()},
+    {&P::appleFruits, picture(kApple), nullptr, kFruitZ, {61, 394}, kCentre, turnedFruit(3), still()},
+    {&P::orangeFruits, picture(kOrange), nullptr, kFruitZ, {188, 212}, kCentre, turnedFruit(3), still()},
+    {&P::mangoFruits, picture(kMango), nullptr, kFruitZ, {408, 403}, kCentre, waiting(4), still()},
+    {&P::strawberryFruits, picture(kStrawberry), nullptr, kFruitZ, {758, 298}, kCentre, waiting(4), still()},
+    {&P::appleFruits, picture(kApple), nullptr, kFruitZ, {202, 491}, kCentre, waiting(4), still()},
+    {&P::orangeFruits, picture(kOrange), nullptr, kFruitZ, {243, 136}, kCentre, waiting(4), still()},
+    {&P::mangoFruits, picture(kMango), nullptr, kFruitZ, {568, 478}, kCentre, turnedFruit(5), still()},
+    {&P::strawberryFruits, picture(kStrawberry), nullptr, kFruitZ, {835, 307}, kCentre, turnedFruit(5), still()},
+    {&P::appleFruits, picture(kApple), nullptr, kFruitZ, {142, 337}, kCentre, turnedFruit(5), still()},
+    {&P::mangoFruits, picture(kMango), nullptr, kFruitZ, {496, 482}, kCentre, waiting(6), still()},
+    {&P::strawberryFruits, picture(kStrawberry), nullptr, kFruitZ, {893, 434}, kCentre, waiting(6), still()},
+    {&P::appleFruits, picture(kApple), nullptr, kFruitZ, {239, 428}, kCentre, waiting(6), still()},
+    {&P::mangoFruits, picture(kMango), nullptr, kFruitZ, {454, 563}, kCentre, turnedFruit(7), still()},
+    {&P::strawberryFruits, picture(kStrawberry), nullptr, kFruitZ, {913, 360}, kCentre, waiting(7), still()},
+    {&P::appleFruits, picture(kApple), nullptr, kFruitZ, {144, 418}, kCentre, turnedFruit(7), still()},
+    {&P::mangoFruits, picture(kMango), nullptr, kFruitZ, {438, 480}, kCentre, waiting(8), still()},
+    {&P::strawberryFruits, picture(kStrawberry), nullptr, kFruitZ, {815, 470}, kCentre, turnedFruit(8), still()},
+    {&P::appleFruits, picture(kApple), nullptr, kFruitZ, {58, 467}, kCentre, waiting(8), still()},
 };
 
 // The spade (pulsing from the start), the rake, the four fertilizer bags and the watering
@@ -146,8 +148,9 @@ constexpr Vec2 kInTheBasket[] = {
 constexpr float kInTheBasketScale = 0.8f;
 constexpr int kCanCueTag = 71;
 
-// Where each hint hand bobs: over patch 5, patch 3, patches 1 and 2, patch 4.
-constexpr Vec2 kHandPlaces[4] = {{161.12701f, 224.99997f}, {495.77496f, 322.99997f}, {237.18335f, 108}, {784.789f, 130.99998f}};
+// Where each hint hand bobs: over the middle of patch 5, patch 3, patches 1 and 2 and patch 4,
+// its fingertip coming down onto the mark on the grass there.
+constexpr Vec2 kHandPlaces[4] = {{103.66202f, 281}, {470.42258f, 324}, {183.09863f, 116}, {738.3099f, 138}};
 
 // The rake's path across the field, a second's move to each point with a second's rest between.
 constexpr Vec2 kRakePath[4] = {{513.80286f, 147}, {480.84515f, 199}, {402.25354f, 144}, {360.00006f, 210.99994f}};

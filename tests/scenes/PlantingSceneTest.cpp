@@ -642,8 +642,8 @@ TEST_F(PlantingSceneTest, HarvestedFruitFillTheBasket) {
 TEST_F(PlantingSceneTest, AFruitLetGoShortStaysWhereItIsAndIsTakenAgain) {
     growTheOrchard(game);
     const SpritePtr apple = scene()->appleFruits[4];
-    game.drag(apple->getPosition().x, apple->getPosition().y, 800, 300, 8);
-    EXPECT_EQ(apple->getPosition(), Vec2(800, 300));
+    game.drag(apple->getPosition().x, apple->getPosition().y, 680, 260, 8);
+    EXPECT_EQ(apple->getPosition(), Vec2(680, 260));
     EXPECT_TRUE(apple->isVisible());
     EXPECT_EQ(scene()->appleFruits.size(), 8u);
     EXPECT_EQ(scene()->selectedFruit, nullptr);
