@@ -4,13 +4,16 @@
 // starts as soon as they are in while the rest arrive.
 //
 //   node pack-assets.mjs --assets DIR --title TRACE --out DIR [--first FOLDER]... [--skip FOLDER]...
-//        [--assetgen PROGRAM --recipes DIR --sounds DIR]
+//        [--assetgen PROGRAM --recipes DIR --sounds DIR] [--pictures DIR]
 //
 // TRACE is the native program's trace of the title screen's first seconds (a dump of its
 // nodes and the sounds it starts); each --first folder comes first as well (the shown host's
 // pictures, which the page's host opens at the start and a headless trace does not show);
 // each --skip folder stays out (the window's own icon). The index (packs/index.json) lists
 // each pack with its files' names, offsets and sizes, and a picture's header.
+//
+// With --pictures, every PNG file is packed written again smaller with the same pixels (its
+// rows filtered and deflated anew), kept in that folder until the picture changes.
 //
 // With --assetgen, the sounds are packed as the page's MP3 of them under their own names (Web
 // Audio decodes a file by its content, and a WAV is ten times its size): the asset generator
@@ -19,6 +22,8 @@
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+
+import {smallerPng} from './png-deflate.mjs';
 
 const kAlone = 256 * 1024;
 // The page's sounds: mono MP3, a long one (music, a tool's loop) at the lower rate; a short
@@ -94,12 +99,14 @@ function option(name) {
   return at >= 0 && at + 1 < process.argv.length ? process.argv[at + 1] : null;
 }
 
-// The file whose bytes the page gets for an asset: the asset itself, or the page's encoding of
-// a sound.
+// The file whose bytes the page gets for an asset: the asset itself, a picture written again
+// smaller, or the page's encoding of a sound.
 function pageFile(assets, name) {
   const file = path.join(assets, name);
   const assetgen = option('--assetgen');
-  const long = fs.statSync(file).size > kLongSoundBytes;
+  if (/\.png$/i.test(name) && option('--pictures'))
+    return smallerPicture(file, path.join(option('--pictures'), name));
+  const long = isSound(name) && fs.statSync(file).size > kLongSoundBytes;
   if (!assetgen || !isSound(name) || (!long && /\.mp3$/i.test(name)))
     return file;
   const rate = long ? kLongSoundKbitPerSecond : kShortSoundKbitPerSecond;
@@ -114,6 +121,17 @@ function pageFile(assets, name) {
     }
   }
   return encoded;
+}
+
+const kPngDeflate = new URL('./png-deflate.mjs', import.meta.url).pathname;
+
+function smallerPicture(file, smaller) {
+  const newer = (a, b) => fs.existsSync(a) && fs.statSync(a).mtimeMs >= fs.statSync(b).mtimeMs;
+  if (!(newer(smaller, file) && newer(smaller, kPngDeflate))) {
+    fs.mkdirSync(path.dirname(smaller), {recursive : true});
+    fs.writeFileSync(smaller, smallerPng(fs.readFileSync(file)));
+  }
+  return smaller;
 }
 
 const assets = argument('--assets');
