@@ -1,7 +1,7 @@
 // The title screen answers at once on a slow network: Play is taken as soon as the title shows,
 // long before every pack is in; a scene whose pictures have not arrived holds the game still
 // behind the page's loading bar until they are in, then opens whole (no picture drawn as a
-// placeholder); Play reaches the level map through the two fades alone (the page's host counts
+// placeholder), and a tap on the bar meanwhile reaches nobody; Play reaches the level map through the two fades alone (the page's host counts
 // the advert closed), and level 1 opens from the map. In headless Chromium with its network
 // throttled to 0.5 MB/s.
 //
@@ -41,6 +41,8 @@ try {
     fail(`a picture was missing: ${line}`);
   if (!run.sawBar)
     fail('the bar never showed while the game waited for the level map\'s pictures');
+  else if (run.touchedOnTheWay)
+    fail('the game took a tap on the loading bar while it waited');
 } catch (error) {
   fail(error.stack || String(error));
 }

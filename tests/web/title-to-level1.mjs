@@ -25,7 +25,8 @@ export async function titleToLevel1(browser, address, bytesPerSecond, shots = nu
   const events = async () => (await browser.evaluate('window.quillmereTrace || []')).map((l) => JSON.parse(l));
   const running = (trace, scene) => trace.find((e) => e.ev === 'running' && e.class === scene);
   let sawBar = false;
-  // Waits for the scene to run, watching for the bar over the game (a screenshot of it).
+  // Waits for the scene to run, watching for the bar over the game (a screenshot of it, and a
+  // tap on it, which the game must never see).
   const waitFor = async (scene, seconds) => {
     const until = Date.now() + seconds * 1000;
     for (;;) {
@@ -39,6 +40,7 @@ export async function titleToLevel1(browser, address, bytesPerSecond, shots = nu
           fs.mkdirSync(shots, {recursive : true});
           fs.writeFileSync(path.join(shots, 'waiting.png'), Buffer.from(shot.data, 'base64'));
         }
+        await tap({x : 480, y : 320});
       }
       if (Date.now() > until)
         throw new Error(`${scene} did not run within ${seconds} s`);
@@ -80,6 +82,9 @@ export async function titleToLevel1(browser, address, bytesPerSecond, shots = nu
     level1 : level1.at,
     allPacks : await browser.evaluate('window.quillmereAllPacksMs'),
     playToMapSeconds : running(map.trace, 'SelectionScene').t - up.t,
+    // Touches the game had between Play and the level map: the tap on the bar, if it got it.
+    touchedOnTheWay : map.trace.filter((e) => e.ev === 'input' && e.type === 'down' && e.f > up.f &&
+                                             e.f <= running(map.trace, 'SelectionScene').f).length,
     missing : level1.trace.filter((e) => e.ev === 'log' && /^cannot /.test(e.text)).map((e) => e.text),
     sawBar,
   };
