@@ -26,9 +26,10 @@ let failed = false;
 try {
   for (const c of kCases) {
     await browser.send('Page.navigate', {url : `http://127.0.0.1:${server.address().port}/index.html${c.query}`});
-    // The new page's end, not the last one's.
+    // The new page's end, not the last one's; the line as it stays.
     const status = await browser.waitFor(
         `location.search === ${JSON.stringify(c.query)} && window.quillmereEnded !== null ? window.quillmereEnded : null`, 60);
+    await new Promise((resolve) => setTimeout(resolve, 1000));
     // The line as the player sees it: its words, shown, inside the page.
     const line = await browser.evaluate(`(() => {
       const words = document.getElementById('loading-words');

@@ -261,6 +261,9 @@ async function start() {
   loading.classList.add('behind');
   say('Loading the levels…');
   Module.callMain(args);
+  // An address the program refused: its line stays, and nothing more is fetched.
+  if (loading.classList.contains('address'))
+    return;
   if (!restLoaded)
     restLoaded = startRest();
   await restLoaded;
