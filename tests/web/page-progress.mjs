@@ -45,7 +45,8 @@ const sameOrigin = async () => {
 const mouse = (type, x, y) => browser.send('Input.dispatchMouseEvent',
                                             {type, x, y : 640 - y, button : 'left', buttons : type === 'mouseReleased' ? 0 : 1, clickCount : 1});
 
-// The walkthrough's touches as the mouse, its waits as real time.
+// The walkthrough's touches as the mouse (its single finger), its waits as real time; its
+// other commands (shots, echoes) are nothing a hand does.
 async function playByHand(script) {
   for (const line of fs.readFileSync(script, 'utf8').split('\n')) {
     const [command, ...values] = line.trim().split(/\s+/);
@@ -70,6 +71,9 @@ async function playByHand(script) {
       }
       await pause(17);
       await mouse('mouseReleased', n[2], n[3]);
+      await pause(17);
+    } else if (command === 'down' || command === 'move' || command === 'up') {
+      await mouse({down : 'mousePressed', move : 'mouseMoved', up : 'mouseReleased'}[command], n[0], n[1]);
       await pause(17);
     }
   }
@@ -108,7 +112,11 @@ try {
   await browser.send('Page.navigate', {url : base + '?start=ClassroomScene&trace'});
   await browser.waitFor('window.quillmereAllPacksMs', 60);
   await playByHand(kLevel1);
-  const kept = await browser.evaluate(`localStorage.getItem('${kItem}')`);
+  // The level map comes back after the last fade; a busy machine's frames may lag real time.
+  const kept = await browser.waitFor(`(() => {
+    const item = localStorage.getItem('${kItem}');
+    return /\\nlevel 2\\n$/.test(item || '') ? item : null;
+  })()`, 20).catch(() => browser.evaluate(`localStorage.getItem('${kItem}')`));
   if (!/\nlevel 2\n$/.test(kept || '')) {
     failed = true;
     console.error(`page-progress: after level 1 played by hand the kept item is ${JSON.stringify(kept)}`);

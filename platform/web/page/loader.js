@@ -275,7 +275,9 @@ async function start() {
     loading.classList.add('done');
   }
   window.quillmereAllPacksMs = performance.now();
-  keepOffline();
+  // A run the address drives (a script, a trace, another first scene) is no child's page.
+  if (!params.toString())
+    keepOffline();
 }
 
 // The service worker keeps the page for offline play. It is registered once every pack is in,
