@@ -2,8 +2,10 @@
 // it in a file: a kept level opens the level map that far, a damaged or missing item starts at
 // level 1 with one line saying why. Each case stores the item, opens the level map (played by
 // hand, traced) and taps level 5's button: the tractor wash opens only where level 5 is open.
-// Then level 1 is played by hand (the touches of its walkthrough, in real time): the item
-// says level 2 once the level map comes back.
+// Then level 1 is played by hand (the touches of its walkthrough, in real time): the item says
+// level 2 once the level map comes back where level 1 was the highest; where level 5 was, it
+// still says level 5 (a replay never locks levels for good) and the next start opens the
+// level map that far.
 //
 //   node page-progress.mjs --page build-web/site
 //
@@ -72,11 +74,22 @@ async function playByHand(script) {
       await pause(17);
       await mouse('mouseReleased', n[2], n[3]);
       await pause(17);
-    } else if (command === 'down' || command === 'move' || command === 'up') {
-      await mouse({down : 'mousePressed', move : 'mouseMoved', up : 'mouseReleased'}[command], n[0], n[1]);
-      await pause(17);
     }
   }
+}
+
+// The level map started as a child starts it (its kept level read), level 5's button tapped:
+// whether the tractor wash opens.
+async function level5Opens() {
+  await browser.send('Page.navigate', {url : base + '?start=SelectionScene&trace'});
+  await browser.waitFor('window.quillmereAllPacksMs', 60);
+  await pause(1000);
+  await mouse('mousePressed', kButton5.x, kButton5.y);
+  await mouse('mouseReleased', kButton5.x, kButton5.y);
+  await pause(800);
+  const replaced = await browser.evaluate(
+      'window.quillmereTrace.map((l) => JSON.parse(l)).filter((e) => e.ev === "replace").map((e) => e.class)');
+  return replaced.includes('TrackterCleaningScene');
 }
 
 let failed = false;
@@ -87,15 +100,7 @@ try {
     await browser.evaluate(c.stored === null ? `localStorage.removeItem('${kItem}')`
                                              : `localStorage.setItem('${kItem}', ${JSON.stringify(c.stored)})`);
     messages = [];
-    await browser.send('Page.navigate', {url : base + '?start=SelectionScene&trace'});
-    await browser.waitFor('window.quillmereAllPacksMs', 60);
-    await pause(1000);
-    await mouse('mousePressed', kButton5.x, kButton5.y);
-    await mouse('mouseReleased', kButton5.x, kButton5.y);
-    await pause(800);
-    const replaced = await browser.evaluate(
-        'window.quillmereTrace.map((l) => JSON.parse(l)).filter((e) => e.ev === "replace").map((e) => e.class)');
-    const opened = replaced.includes('TrackterCleaningScene');
+    const opened = await level5Opens();
     if (opened !== c.opens) {
       failed = true;
       console.error(`page-progress: ${name}: level 5 ${opened ? 'opened' : 'stayed shut'}`);
@@ -107,19 +112,25 @@ try {
     }
   }
 
-  await sameOrigin();
-  await browser.evaluate(`localStorage.setItem('${kItem}', 'level 1\\n')`);
-  await browser.send('Page.navigate', {url : base + '?start=ClassroomScene&trace'});
-  await browser.waitFor('window.quillmereAllPacksMs', 60);
-  await playByHand(kLevel1);
-  // The level map comes back after the last fade; a busy machine's frames may lag real time.
-  const kept = await browser.waitFor(`(() => {
-    const item = localStorage.getItem('${kItem}');
-    return /\\nlevel 2\\n$/.test(item || '') ? item : null;
-  })()`, 20).catch(() => browser.evaluate(`localStorage.getItem('${kItem}')`));
-  if (!/\nlevel 2\n$/.test(kept || '')) {
-    failed = true;
-    console.error(`page-progress: after level 1 played by hand the kept item is ${JSON.stringify(kept)}`);
+  for (const [before, after] of [ [ 1, 2 ], [ 5, 5 ] ]) {
+    await sameOrigin();
+    await browser.evaluate(`localStorage.setItem('${kItem}', 'level ${before}\\n')`);
+    await browser.send('Page.navigate', {url : base + '?start=ClassroomScene&trace'});
+    await browser.waitFor('window.quillmereAllPacksMs', 60);
+    await playByHand(kLevel1);
+    // The level map comes back after the last fade; a busy machine's frames may lag real time.
+    const wanted = `(^|\\n)level ${after}\\n$`;
+    const kept = await browser.waitFor(`(() => {
+      const item = localStorage.getItem('${kItem}');
+      return /${wanted}/.test(item || '') ? item : null;
+    })()`, 20).catch(() => browser.evaluate(`localStorage.getItem('${kItem}')`));
+    if (!new RegExp(wanted).test(kept || '')) {
+      failed = true;
+      console.error(`page-progress: level 1 played by hand with level ${before} kept leaves the item ${JSON.stringify(kept)}`);
+    } else if (after === 5 && !(await level5Opens())) {
+      failed = true;
+      console.error('page-progress: after level 1 was replayed, the next start keeps level 5 shut');
+    }
   }
 } catch (error) {
   failed = true;
