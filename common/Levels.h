@@ -38,7 +38,7 @@ struct LevelRow {
     LevelScene scene{};     // the scene the level starts in
     int sceneNum = 0;       // 0: the button opens the scene; else the loading screen's number for it
     LevelScene nextScene{}; // a second scene the first hands over to, if any
-    int opens = 0;          // written into the level map's level when the level is finished
+    int opens = 0; // written into the level map's level when it is finished; 0: the next level (the last: itself)
     // Its walkthroughs (tests/walkthroughs/NAME.script); the first starts in its scene and is
     // the one --autoplay plays.
     std::array<const char*, 4> walkthroughs{};

@@ -1,13 +1,17 @@
 #include "ProgramRunner.h"
+#include "common/Levels.h"
 
 #include "desktop/Identity.h"
 #include "sdl/SdlImageCodec.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -289,8 +293,8 @@ TEST(Program, ScreenshotPixelsMatchTheDump) {
 
 namespace {
 
-// The story played on its own: from the title screen through every level the game has, each
-// by its walkthrough's touches, back on the level map with the next level open each time.
+// The story played on its own: from the title screen through every level of the level table,
+// each by its walkthrough's touches, back on the level map with the next level open each time.
 TEST(Program, AutoplayPlaysTheStory) {
     const auto run = runProgramBinary(QUILLMERE_PROGRAM, {"--headless", "--autoplay"});
     ASSERT_EQ(run.status, 0) << run.errors;
@@ -302,8 +306,47 @@ TEST(Program, AutoplayPlaysTheStory) {
     const auto end = run.events("end");
     ASSERT_EQ(end.size(), 1u);
     EXPECT_EQ(end[0]["class"], "SelectionScene");
-    EXPECT_EQ(end[0]["level"].get<int>(), std::min(levelsPlayed + 1, 9));
+    EXPECT_EQ(levelsPlayed, levels::count());
+    EXPECT_EQ(end[0]["level"].get<int>(), levels::find(levels::count())->opens);
     EXPECT_EQ(run.events("echo").back()["text"], "story played");
+}
+
+// --list-levels prints the level table as scripts read it: a line naming the fields, then a
+// line a level, its seven fields separated by tabs, each scene one --start accepts.
+TEST(Program, ListLevelsPrintsTheTableALineALevel) {
+    const auto run = runProgramBinary(QUILLMERE_PROGRAM, {"--list-levels"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_FALSE(run.output.empty());
+    EXPECT_EQ(run.output.back(), '\n');
+    const auto classes = programSceneClasses(QUILLMERE_PROGRAM);
+    const auto known = [&](const std::string& name) {
+        return std::find(classes.begin(), classes.end(), name) != classes.end();
+    };
+    std::istringstream in(run.output);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, "# number\tname\tscene\tsecond scene\tloading screen\topens\twalkthroughs");
+    int n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        SCOPED_TRACE(line);
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');)
+            fields.push_back(cell);
+        ASSERT_EQ(fields.size(), 7u);
+        const LevelRow* row = levels::find(n);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(fields[0], std::to_string(n));
+        EXPECT_EQ(fields[1], row->name);
+        EXPECT_EQ(fields[2], row->scene.className);
+        EXPECT_TRUE(known(fields[2]));
+        EXPECT_TRUE(fields[3] == "-" ? !row->nextScene.className : known(fields[3]));
+        EXPECT_EQ(fields[4], std::to_string(row->sceneNum));
+        EXPECT_EQ(fields[5], std::to_string(row->opens));
+        EXPECT_EQ(fields[6].substr(0, fields[6].find(' ')), row->walkthroughs[0]);
+    }
+    EXPECT_EQ(n, levels::count());
 }
 
 } // namespace

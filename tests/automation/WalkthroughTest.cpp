@@ -3,7 +3,8 @@
 // A walkthrough declares what it proves in header lines:
 //   # start: CLASS              the scene it starts in (--start); the title screen if absent
 //   # level: N                  SelectionScene::level before it starts (--level)
-//   # expect-level: N           SelectionScene::level when the script ends
+//   # expect-level: N           SelectionScene::level when the script ends; "after N": the level
+//                               that finishing level N opens (its row of the level table)
 //   # expect-scene-num: N       LoadingScene::sceneNum when the script ends
 //   # expect-end: CLASS         the scene running when the script ends
 //   # expect-running: A B ...   these scenes become running, in this order (others may come between)
@@ -12,6 +13,7 @@
 //   # expect-host: METHOD       this host method is called at least once (one line each)
 // Every walkthrough also must run to its end with exit status 0 and open no missing file.
 #include "ProgramRunner.h"
+#include "common/Levels.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +43,15 @@ struct Walkthrough {
 };
 
 void PrintTo(const Walkthrough& w, std::ostream* out) { *out << w.name; }
+
+// An expected level: a number, or "after N", the level that finishing level N opens.
+int expectedLevel(const std::string& value) {
+    const std::string after = "after ";
+    if (value.rfind(after, 0) != 0)
+        return std::stoi(value);
+    const LevelRow* row = levels::find(std::stoi(value.substr(after.size())));
+    return row ? row->opens : -1;
+}
 
 std::vector<Walkthrough> walkthroughs() {
     std::vector<Walkthrough> out;
@@ -98,7 +109,7 @@ TEST_P(WalkthroughRun, PlaysToTheEnd) {
     const auto end = run.events("end");
     ASSERT_EQ(end.size(), 1u);
     if (!w.first("expect-level").empty()) {
-        EXPECT_EQ(end[0]["level"].get<int>(), std::stoi(w.first("expect-level")));
+        EXPECT_EQ(end[0]["level"].get<int>(), expectedLevel(w.first("expect-level")));
     }
     if (!w.first("expect-scene-num").empty()) {
         EXPECT_EQ(end[0]["sceneNum"].get<int>(), std::stoi(w.first("expect-scene-num")));

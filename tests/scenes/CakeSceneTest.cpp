@@ -1,5 +1,6 @@
 #include "GameHarness.h"
 
+#include "common/Levels.h"
 #include "common/Stage.h"
 #include "scenes/farm/CakeScene.h"
 #include "scenes/menus/SelectionScene.h"
@@ -12,6 +13,10 @@
 #include <string>
 
 namespace {
+
+// What finishing the kitchen writes: the level after it in the level table (itself while it is
+// the last).
+int openedByTheKitchen() { return levels::playedIn("CakeScene")->opens; }
 
 using engine::Rect;
 using engine::Vec2;
@@ -500,7 +505,7 @@ TEST_F(CakeSceneTest, ThePieceTappedTwiceFliesOnAndTheLevelIsLeftOnce) {
     EXPECT_EQ(replacesToTheMap(mark), 0u);
     game.seconds(0.2);
     EXPECT_EQ(replacesToTheMap(mark), 1u) << "left 3 s after the first tap";
-    EXPECT_EQ(SelectionScene::level, 9);
+    EXPECT_EQ(SelectionScene::level, openedByTheKitchen());
     game.seconds(3);
     EXPECT_EQ(replacesToTheMap(mark), 1u) << "the second tap does not leave again";
     EXPECT_EQ(game.runningClass(), "SelectionScene");
@@ -619,7 +624,7 @@ TEST(CakeScene, ACarelessChildCanStillFinishTheLevel) {
         game.tap(c->cakePiece->getPosition().x, c->cakePiece->getPosition().y);
         game.seconds(5.5);
         EXPECT_EQ(game.runningClass(), "SelectionScene");
-        EXPECT_EQ(SelectionScene::level, 9);
+        EXPECT_EQ(SelectionScene::level, openedByTheKitchen());
     }
 }
 
