@@ -30,7 +30,7 @@ struct FlagHelp {
 // clang-format off
 // What a family needs.
 constexpr FlagHelp kPlayerFlags[] = {
-    {"--level N",       "open the level map up to level N (1 to 9) instead of the kept progress"},
+    {"--level N",       "open the level map up to level N (1 to the last level) instead of the kept progress"},
     {"--new-player",    "start over at level 1: the kept progress is forgotten (for the next child)"},
     {"--assets DIR",    "the folder of pictures and sounds (default: beside the program, or where it is installed)"},
     {"--help",          "print this help and exit"},

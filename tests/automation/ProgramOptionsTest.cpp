@@ -1,6 +1,7 @@
 // The command line read into options: both forms of a flag's value, the values refused, and the
 // help's two groups of flags.
 #include "app/ProgramOptions.h"
+#include "common/Levels.h"
 
 #include <gtest/gtest.h>
 
@@ -59,15 +60,16 @@ TEST(ProgramOptions, AFlagsValueFollowsItOrItsEqualsSign) {
 // A value the game cannot use is refused with a reason that names the flag (the program then
 // exits with 2); so is a value given to a flag that takes none.
 TEST(ProgramOptions, AValueTheGameCannotUseIsRefused) {
+    const std::string notALevel = "--level needs a level of the game, 1 to " + std::to_string(levels::count());
     const struct {
         std::vector<std::string> args;
-        const char* reason;
+        std::string reason;
     } cases[] = {
-        {{"--level", "0"}, "--level needs a level of the game, 1 to 9"},
-        {{"--level=10"}, "--level needs a level of the game, 1 to 9"},
-        {{"--level", "-5"}, "--level needs a level of the game, 1 to 9"},
-        {{"--level=99"}, "--level needs a level of the game, 1 to 9"},
-        {{"--level", "three"}, "--level needs a level of the game, 1 to 9"},
+        {{"--level", "0"}, notALevel},
+        {{"--level=" + std::to_string(levels::count() + 1)}, notALevel},
+        {{"--level", "-5"}, notALevel},
+        {{"--level=99"}, notALevel},
+        {{"--level", "three"}, notALevel},
         {{"--level"}, "--level needs a value"},
         {{"--level="}, "--level needs a value"},
         {{"--ads=maybe"}, "--ads needs on or off"},

@@ -11,7 +11,7 @@ import {finish, launchForTest, serve} from './browser.mjs';
 
 // clang-format off
 const kCases = [
-  {query : '?level=NaN',            says : /level= needs a level of the game, 1 to 9/},
+  {query : '?level=NaN',            says : /level= needs a level of the game, 1 to [0-9]+/},
   {query : '?start=NoSuchScene',    says : /no scene class 'NoSuchScene'/},
   {query : '?seed=-1',              says : /seed= needs a whole number/},
   {query : '?max-seconds=soon',     says : /max-seconds= needs a number of seconds/},
