@@ -173,6 +173,7 @@ TEST_F(Installed, TheProgramAndEveryAssetAreInTheirPlaces) {
     struct stat info {};
     ASSERT_EQ(::stat((prefix / "bin" / "quillmere").c_str(), &info), 0);
     EXPECT_NE(info.st_mode & S_IXUSR, 0u) << "the program can run";
+    EXPECT_FALSE(fs::is_symlink(share() / "quillmere" / "assets")) << "the files themselves, not a link to a build";
     std::istringstream manifest(contentOf(fs::path(QUILLMERE_ASSET_DIR) / "manifest.txt"));
     int files = 0;
     for (std::string name; std::getline(manifest, name);) {
