@@ -6,13 +6,18 @@ namespace engine {
 
 namespace {
 
-// The length of the UTF-8 character at text[at] when it is well formed and not a control
-// character (U+0080 to U+009F, encoded C2 80 to C2 9F); 0 otherwise.
+// The length of the UTF-8 character at text[at] when it is well formed and neither a control
+// character (U+0080 to U+009F, encoded C2 80 to C2 9F) nor one that turns the direction of
+// the text around it (U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069); 0 otherwise.
 std::size_t printableCharacter(std::string_view text, std::size_t at) {
     const std::size_t length = utf8SequenceLength(text, at);
-    const bool control =
-        length == 2 && static_cast<unsigned char>(text[at]) == 0xc2 && static_cast<unsigned char>(text[at + 1]) < 0xa0;
-    return control ? 0 : length;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+    const bool control = length == 2 && byte(0) == 0xc2 && byte(1) < 0xa0;
+    const bool direction =
+        length == 3 && byte(0) == 0xe2 &&
+        ((byte(1) == 0x80 && (byte(2) == 0x8e || byte(2) == 0x8f || (byte(2) >= 0xaa && byte(2) <= 0xae))) ||
+         (byte(1) == 0x81 && byte(2) >= 0xa6 && byte(2) <= 0xa9));
+    return control || direction ? 0 : length;
 }
 
 } // namespace

@@ -28,7 +28,10 @@ TEST(PrintableText, ControlBytesAndBrokenUtf8AreEscapedAndLongTextIsCut) {
          "31m",
          80, "\\x9b31m"},                                                       // the same as a lone byte
         {"\xc0\xaf \xed\xa0\x80 \xff", 80, "\\xc0\\xaf \\xed\\xa0\\x80 \\xff"}, // overlong, surrogate, never UTF-8
-        {"end \xe6\x97", 80, "end \\xe6\\x97"},                                 // cut short
+        {"Scene\xe2\x80\xae"
+         "gnp.exe",
+         80, "Scene\\xe2\\x80\\xaegnp.exe"},    // a character that turns the text's direction
+        {"end \xe6\x97", 80, "end \\xe6\\x97"}, // cut short
         {std::string(100, 'x'), 10, "xxxxxxxxxx... (100 bytes)"},
         {"ab\xc3\xa9", 3, "ab... (4 bytes)"}, // never half a character
         {"ab\x1b", 3, "ab... (3 bytes)"},     // an escape counts as what it shows
