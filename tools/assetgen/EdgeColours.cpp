@@ -17,8 +17,10 @@ void spreadEdgeColours(StraightPixels& pixels) {
             const std::size_t i = at(x, y);
             if (source[i + 3] != 0)
                 continue;
-            unsigned sum[3] = {0, 0, 0};
-            unsigned count = 0;
+            // The most covered drawn neighbour gives its colour (the first of equals, row by row):
+            // a colour the drawing has already, which keeps the file as small as it can be.
+            std::size_t from = 0;
+            unsigned best = 0;
             for (int dy = -1; dy <= 1; ++dy) {
                 for (int dx = -1; dx <= 1; ++dx) {
                     const int nx = x + dx;
@@ -26,17 +28,16 @@ void spreadEdgeColours(StraightPixels& pixels) {
                     if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= w || ny >= h)
                         continue;
                     const std::size_t n = at(nx, ny);
-                    if (source[n + 3] == 0)
-                        continue;
-                    for (int c = 0; c < 3; ++c)
-                        sum[c] += source[n + c];
-                    ++count;
+                    if (source[n + 3] > best) {
+                        best = source[n + 3];
+                        from = n;
+                    }
                 }
             }
-            if (count == 0)
+            if (best == 0)
                 continue;
             for (int c = 0; c < 3; ++c)
-                pixels.rgba[i + c] = static_cast<std::uint8_t>((sum[c] + count / 2) / count);
+                pixels.rgba[i + c] = source[from + c];
         }
     }
 }

@@ -13,7 +13,7 @@ struct StraightPixels {
 };
 
 // Gives every fully transparent pixel that touches a drawn one (of its eight neighbours) the
-// average colour of those neighbours, alpha left at 0. The game draws pictures smoothly
+// colour of the most covered of those neighbours, alpha left at 0. The game draws pictures smoothly
 // scaled: a sample between an edge pixel and its transparent neighbour mixes their colours,
 // and a transparent black there darkens the edge into a thin grey ring wherever a picture
 // lies over its own colour (a lid over the face it closes).
