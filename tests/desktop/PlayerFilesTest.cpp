@@ -129,6 +129,30 @@ TEST(SavedFile, AFailedWriteKeepsTheOldContent) {
     EXPECT_EQ(contentOf(file.path()), "level 4\n");
 }
 
+TEST(SavedFile, OnlyASmallPlainFileIsRead) {
+    const fs::path folder = freshFolder("reading");
+    put(folder / "long", std::string(SavedFile::kMostBytes + 1, 'x'));
+    put(folder / "fine", "level 2\n");
+    const fs::path fifo = folder / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        fs::path path;
+        SavedFile::Read expected;
+    } cases[] = {
+        {folder / "fine", SavedFile::Read::Ok}, {folder / "missing", SavedFile::Read::Missing},
+        {folder, SavedFile::Read::Failed},      {folder / "long", SavedFile::Read::Failed},
+        {"/dev/zero", SavedFile::Read::Failed}, {fifo, SavedFile::Read::Failed},
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        std::string error;
+        EXPECT_EQ(SavedFile(c.path).read(text, error), c.expected) << c.path;
+        if (c.expected == SavedFile::Read::Failed) {
+            EXPECT_NE(error.find(c.path.string()), std::string::npos) << "the reason names the file: " << error;
+        }
+    }
+}
+
 // Two programs writing the file at once: a reader always finds one text or the other whole,
 // never an empty or missing file, and neither writer reports a failure.
 TEST(SavedFile, TwoProgramsWritingAtOnceLeaveAWholeFileAndBothSucceed) {
@@ -164,6 +188,62 @@ TEST(SavedFile, TwoProgramsWritingAtOnceLeaveAWholeFileAndBothSucceed) {
         EXPECT_TRUE(text == "level 1\n" || text == "level 2\n" || text == "level 3\n") << text << " (" << times << ")";
     for (const auto& [pid, status] : ended)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer reported a failure";
+}
+
+TEST(KeptProgress, OnlyALevelOfTheGameIsTaken) {
+    const struct {
+        const char* text;
+        int level; // 0: refused
+    } cases[] = {
+        {"level 5\n", 5},
+        {"# Quillmere\n\nlevel 9\r\n", 9},
+        {"  level   1  \n", 1},
+        {"level 0\n", 0},
+        {"level 10\n", 0},
+        {"level -3\n", 0},
+        {"level 5x\n", 0},
+        {"level 99999999999999999999\n", 0},
+        {"level\n", 0},
+        {"", 0},
+        {"lvl 3\n", 0},
+        {"level 3\nlevel 4\n", 0},
+        {"\x89PNG\r\n\x1a\n\0\0\0", 0},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto level = KeptProgress::parse(c.text, error);
+        EXPECT_EQ(level.value_or(0), c.level) << c.text;
+        if (!level) {
+            EXPECT_FALSE(error.empty()) << c.text;
+        } else {
+            EXPECT_EQ(KeptProgress::parse(KeptProgress::format(*level), error), level) << "written as it is read";
+        }
+    }
+}
+
+// Whatever is wrong with the file, the game starts at level 1 with a line naming the file.
+TEST(KeptProgress, ADamagedOrMissingFileStartsAtLevelOneAndSaysWhy) {
+    const fs::path folder = freshFolder("kept");
+    put(folder / "corrupt", "level seven\n");
+    put(folder / "range", "level 12\n");
+    put(folder / "good", "level 7\n");
+    fs::create_directory(folder / "folder");
+    const struct {
+        const char* name;
+        int level;
+    } cases[] = {{"good", 7}, {"missing", 1}, {"corrupt", 1}, {"range", 1}, {"folder", 1}};
+    for (const auto& c : cases) {
+        const auto loaded = KeptProgress(folder / c.name).load();
+        EXPECT_EQ(loaded.level, c.level) << c.name;
+        if (c.level == 1) {
+            EXPECT_NE(loaded.note.find((folder / c.name).string()), std::string::npos) << loaded.note;
+        } else {
+            EXPECT_EQ(loaded.note, "");
+        }
+    }
+    std::string error;
+    EXPECT_FALSE(KeptProgress(folder / "none").keep(0, error)) << "never a level the game does not have";
+    EXPECT_FALSE(fs::exists(folder / "none"));
 }
 
 // The kept level is the highest ever reached: a lower one (a replay) leaves it; a higher one,
