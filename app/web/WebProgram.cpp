@@ -104,6 +104,8 @@ public:
         last_[next_++ % kFrames] = milliseconds;
         count_ = std::min(count_ + 1, kFrames);
     }
+    // Only the frames from now on count (the figures of a steady scene leave its start out).
+    void restart() { next_ = count_ = 0; }
     // The given share (0..1) of the frames took at most this long.
     double quantile(double share) const {
         if (count_ == 0)
@@ -162,7 +164,7 @@ public:
 
     bool launched() const { return launched_; }
 
-    const FrameWork& work() const { return work_; }
+    FrameWork& work() { return work_; }
 
     void frame() {
         if (ended_)
@@ -249,6 +251,11 @@ int badAddress(const std::string& reason) {
 // The milliseconds within which the given share (0..1) of the last frames did the game's work.
 extern "C" EMSCRIPTEN_KEEPALIVE double quillmere_frame_work(double share) {
     return theGame ? theGame->work().quantile(share) : 0;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void quillmere_frame_work_restart() {
+    if (theGame)
+        theGame->work().restart();
 }
 
 int main(int argc, char** argv) {

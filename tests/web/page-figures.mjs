@@ -1,9 +1,10 @@
 // The page's figures in headless Chromium with SwiftShader (a benchmark: it prints, it checks
 // nothing): its sizes, how soon the first frame is shown and every pack is in, the frame times
 // on the title screen and in level 1 (the interval between the browser's animation frames, and
-// the game's own work in a frame), and a child's first minute over a network Chromium throttles
-// to 1 MB/s and to 0.5 MB/s: the first frame, the first tap on Play the game takes, the level
-// map and level 1 open (a fresh browser for each, so nothing is cached).
+// the game's own work in a frame: in the scene's start, which decodes its pictures, and once it
+// runs steadily), and a child's first minute over a network Chromium throttles to 1 MB/s and
+// to 0.5 MB/s: the first frame, the first tap on Play the game takes, the level map and level
+// 1 open (a fresh browser for each, so nothing is cached).
 //
 //   node tests/web/page-figures.mjs --page build-web/site
 import fs from 'node:fs';
@@ -43,9 +44,11 @@ for (const rate of [ 1e6, 0.5e6 ]) {
 }
 const browser = await launchForTest('page-figures', page, {width : 960, height : 640});
 
-// Animation-frame intervals over a few seconds, and the game's work per frame.
+// Animation-frame intervals over a few seconds, and the game's work per frame in them (the
+// frames of the scene's start, which decode its pictures, left out).
 const frameFigures = `new Promise((resolve) => {
   const intervals = [];
+  Module._quillmere_frame_work_restart();
   let last = performance.now();
   const until = last + 5000;
   const tick = (now) => {
@@ -70,11 +73,13 @@ try {
     const first = await browser.waitFor('window.quillmereFirstFrameMs', 60);
     const all = await browser.waitFor('window.quillmereAllPacksMs', 60);
     await new Promise((resolve) => setTimeout(resolve, 2000));
+    const start = await browser.evaluate('[0.95, 1].map((share) => Module._quillmere_frame_work(share))');
     const f = await browser.evaluate(frameFigures);
     console.log(`${name}: first frame ${Math.round(first)} ms after the page was asked for, every pack in at ${
-        Math.round(all)} ms; ${f.frames} frames in 5 s, ${f.median.toFixed(1)} ms apart (95%: ${
-        f.p95.toFixed(1)} ms); the game's work in a frame ${f.work50.toFixed(2)} ms (95%: ${
-        f.work95.toFixed(2)} ms, most ${f.workMost.toFixed(2)} ms)`);
+        Math.round(all)} ms; the game's work in a frame until 2 s after that: 95% ${
+        start[0].toFixed(2)} ms, most ${start[1].toFixed(2)} ms; then ${f.frames} frames in 5 s, ${
+        f.median.toFixed(1)} ms apart (95%: ${f.p95.toFixed(1)} ms); the game's work in a frame ${
+        f.work50.toFixed(2)} ms (95%: ${f.work95.toFixed(2)} ms, most ${f.workMost.toFixed(2)} ms)`);
   }
 } finally {
   await browser.close();
