@@ -17,6 +17,18 @@ bool everyPixelOpaque(const std::uint8_t* rgba, std::size_t pixels) {
     return all == 255;
 }
 
+bool everyPixelAlike(const std::uint8_t* rgba, std::size_t pixels) {
+    std::uint32_t first = 0;
+    std::memcpy(&first, rgba, 4);
+    std::uint32_t differs = 0;
+    for (std::size_t i = 1; i < pixels; ++i) {
+        std::uint32_t pixel = 0;
+        std::memcpy(&pixel, rgba + i * 4, 4);
+        differs |= pixel ^ first;
+    }
+    return differs == 0;
+}
+
 void clearErrors(const GlFunctions& gl) {
     // A lost context keeps answering errors: never more than a handful to drain.
     for (int i = 0; i < 16 && gl.GetError() != GL_NO_ERROR; ++i) {
@@ -118,7 +130,9 @@ engine::TextureId GlRenderBackend::createTexture(int width, int height, const st
     GlTexture texture;
     texture.width = width;
     texture.height = height;
-    texture.opaque = everyPixelOpaque(rgba, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    texture.opaque = everyPixelOpaque(rgba, pixels);
+    texture.oneColour = everyPixelAlike(rgba, pixels);
     texture.texture = upload(width, height, rgba);
     return texture.texture ? remember(texture) : 0;
 }
@@ -203,16 +217,17 @@ void GlRenderBackend::drawTriangles(engine::TextureId id, const engine::Vertex* 
     }
     if (ops_.empty())
         flushTarget_ = target_;
-    // One texel is what any filter gives, wherever it is drawn (a filled rectangle).
-    const bool oneTexel = texture->width == 1 && texture->height == 1;
+    // A picture whose texels are all one colour (a filled rectangle's one texel, say) shows that
+    // colour under any filter, wherever it is drawn: its edges clamp to the same texels.
+    const bool oneColour = texture->oneColour;
     const bool quads = isQuadList(indices, indexCount, vertexCount);
     const std::uint64_t draws = quads ? static_cast<std::uint64_t>(vertexCount / 4) : 1;
     if (vertexCount > kSegmentVertices) {
-        appendSplit(vertices, vertexCount, indices, indexCount, blend, id, oneTexel);
-        (oneTexel ? sampling_.nearest : sampling_.filtered) += draws;
-    } else if (oneTexel || !quads) {
-        appendTriangles(vertices, vertexCount, indices, indexCount, blend, id, oneTexel);
-        (oneTexel ? sampling_.nearest : sampling_.filtered) += draws;
+        appendSplit(vertices, vertexCount, indices, indexCount, blend, id, oneColour);
+        (oneColour ? sampling_.nearest : sampling_.filtered) += draws;
+    } else if (oneColour || !quads) {
+        appendTriangles(vertices, vertexCount, indices, indexCount, blend, id, oneColour);
+        (oneColour ? sampling_.nearest : sampling_.filtered) += draws;
     } else {
         appendQuads(vertices, vertexCount / 4, blend, id, *texture);
     }

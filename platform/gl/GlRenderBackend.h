@@ -19,8 +19,8 @@ class GlShaderProgram;
 // buffer when the frame is flushed (present, read-back, finish), and neighbouring calls with the
 // same texture and blend become one draw call. One shader program draws everything: a texture
 // times the vertex colour. Opaque pictures drawn at full opacity are drawn without blending, and
-// pictures laid texel for pixel (mirrored or turned by quarter turns too) and pictures of one
-// texel are sampled without filtering (the same result, cheaper).
+// pictures laid texel for pixel (mirrored or turned by quarter turns too) and pictures whose
+// texels are all one colour are sampled without filtering (the same result, cheaper).
 class GlRenderBackend : public engine::RenderBackend {
 public:
     // Nothing, with the reason, when the context lacks what the renderer needs.
@@ -60,7 +60,8 @@ private:
         GLuint framebuffer = 0; // a render target's
         int width = 0;
         int height = 0;
-        bool opaque = false; // every pixel's alpha is 255
+        bool opaque = false;    // every pixel's alpha is 255
+        bool oneColour = false; // every pixel the same
         bool sampledNearest = false;
     };
     struct Op {

@@ -209,6 +209,50 @@ TEST_F(GlRendererTest, PicturesLaidTexelForPixelAreSampledNearestOneByOne) {
     EXPECT_EQ(at(rgba, 40, 5), white4);
 }
 
+// A picture whose texels are all one colour draws that colour under either filter, so it is
+// never filtered, however it lies; one texel apart (in any channel, anywhere) makes it a picture
+// like any other, filtered where it lies between pixels.
+TEST_F(GlRendererTest, PicturesOfOneColourAreNeverFiltered) {
+    const Color4B colour{200, 40, 90, 160};
+    struct Case {
+        const char* name;
+        int differentTexel; // -1: none
+        int differentChannel;
+        bool nearest;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"one colour",                      -1, 0, true},
+        {"the last texel's alpha differs",  15, 3, false},
+        {"the first texel's red differs",    0, 0, false},
+        {"a texel of the second row",        6, 2, false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> rgba;
+        for (int i = 0; i < 16; ++i)
+            rgba.insert(rgba.end(), {colour.r, colour.g, colour.b, colour.a});
+        if (c.differentTexel >= 0)
+            rgba[static_cast<std::size_t>(c.differentTexel * 4 + c.differentChannel)] ^= 1;
+        const TextureId texture = gl->createTexture(4, 4, rgba.data());
+        // Three times its size, half a pixel off, and turned a little: between pixels.
+        std::vector<Vertex> v = quad(10.5f, 10.5f, 22.5f, 22.5f, {255, 255, 255, 255});
+        v[1].y += 1.5f;
+        v[2].y += 1.5f;
+        const auto before = gl->sampling();
+        gl->clear({0, 0, 0, 255});
+        draw(texture, v);
+        const auto rgba2 = frame();
+        EXPECT_EQ(gl->sampling().nearest - before.nearest, c.nearest ? 1u : 0u) << c.name;
+        EXPECT_EQ(gl->sampling().filtered - before.filtered, c.nearest ? 0u : 1u) << c.name;
+        if (c.differentTexel < 0) {
+            // 160/255 of the colour over black.
+            EXPECT_EQ(at(rgba2, 16, 16), (Pixel{125, 25, 56, 255})) << c.name;
+        }
+        gl->destroyTexture(texture);
+    }
+}
+
 // One call of more vertices than 16-bit indices reach draws every triangle: 20,000 one-pixel
 // quads fill a 160 x 125 block of a larger target, the first and the last included.
 TEST_F(GlRendererTest, ACallOfMoreVerticesThanSixteenBitIndicesReachDrawsThemAll) {

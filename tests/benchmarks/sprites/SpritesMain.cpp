@@ -104,8 +104,17 @@ int main() {
     platform::SdlImageCodec codec;
     const fs::path assets = fs::temp_directory_path() / ("quillmere-sprites-" + std::to_string(::getpid()));
     fs::create_directories(assets);
-    if (!codec.writePng(filled(960, 640, {51, 102, 178, 255}), (assets / "bg.png").string(), error) ||
-        !codec.writePng(filled(64, 64, {255, 0, 0, 200}), (assets / "sprite.png").string(), error)) {
+    // The peers' pictures are each one colour, which any filter draws alike (the renderer samples
+    // them nearest); DRAWN=1 gives each a texel of another colour, as a drawn picture has, so
+    // that the turned sprites are filtered.
+    engine::Image backdrop = filled(960, 640, {51, 102, 178, 255});
+    engine::Image sprite = filled(64, 64, {255, 0, 0, 200});
+    if (fromEnvironment("DRAWN", 0) > 0) {
+        backdrop.rgba[0] = 52;
+        sprite.rgba[0] = 254;
+    }
+    if (!codec.writePng(backdrop, (assets / "bg.png").string(), error) ||
+        !codec.writePng(sprite, (assets / "sprite.png").string(), error)) {
         std::fprintf(stderr, "sprites: cannot write the pictures: %s\n", error.c_str());
         return 1;
     }
