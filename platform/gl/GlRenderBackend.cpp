@@ -17,16 +17,19 @@ bool everyPixelOpaque(const std::uint8_t* rgba, std::size_t pixels) {
     return all == 255;
 }
 
+// A drawn picture differs within its first rows: the loop ends there.
 bool everyPixelAlike(const std::uint8_t* rgba, std::size_t pixels) {
+    if (pixels == 0)
+        return false;
     std::uint32_t first = 0;
     std::memcpy(&first, rgba, 4);
-    std::uint32_t differs = 0;
     for (std::size_t i = 1; i < pixels; ++i) {
         std::uint32_t pixel = 0;
         std::memcpy(&pixel, rgba + i * 4, 4);
-        differs |= pixel ^ first;
+        if (pixel != first)
+            return false;
     }
-    return differs == 0;
+    return true;
 }
 
 void clearErrors(const GlFunctions& gl) {
