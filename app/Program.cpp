@@ -150,7 +150,7 @@ void runWindow(GameSession& session, ProgramBackends& backends, desktop::KeptWin
     const WindowLoop* running = nullptr;
     if (kept)
         run.settingsChanged = [&] { kept->save(window, running->muted()); };
-    SdlWindowPort port(window, backends.renderer(), backends.mixer());
+    SdlWindowPort port(window, backends.renderer(), backends.mixer(), [&backends] { backends.firstFrameShown(); });
     WindowLoop loop(port, session.director(), session.target(), std::move(run));
     running = &loop;
     loop.run();

@@ -10,7 +10,25 @@ namespace {
 constexpr int kWindowWidth = 960;
 constexpr int kWindowHeight = 640;
 
+// Without a first frame (a window opened away from the screen draws none), the sound comes anyway.
+constexpr std::chrono::milliseconds kLongestAudioHold{1000};
+
 } // namespace
+
+void StartGate::letGo() {
+    {
+        std::lock_guard lock(mutex_);
+        gone_ = true;
+    }
+    changed_.notify_all();
+}
+
+void StartGate::waitAtMost(std::chrono::milliseconds most) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, most, [this] { return gone_; });
+}
+
+ProgramBackends::~ProgramBackends() { audioGate_->letGo(); }
 
 std::unique_ptr<ProgramBackends> ProgramBackends::open(bool headless, const platform::WindowPlacement& placement,
                                                        const engine::Image* icon, std::string& message,
@@ -44,10 +62,14 @@ bool ProgramBackends::openWindow(const platform::WindowPlacement& placement, con
                                         "). Is there a display? Run with --headless to play without one.";
         return false;
     }
-    // The device opens while the window's renderer starts and the first frame is drawn.
-    audio_ = std::make_unique<platform::SdlMixerAudio>([](const std::string& reason) {
-        std::cerr << "quillmere: no audio device (" << reason << "); playing silent\n";
-    });
+    // The device opens once the first frame is shown: loading SDL_mixer and the libraries it
+    // brings holds the dynamic loader, which the renderer's start and the decoding threads need
+    // too. What the game plays meanwhile waits in order.
+    audio_ = std::make_unique<platform::SdlMixerAudio>(
+        [](const std::string& reason) {
+            std::cerr << "quillmere: no audio device (" << reason << "); playing silent\n";
+        },
+        [gate = audioGate_] { gate->waitAtMost(kLongestAudioHold); });
     return rendererLater || openWindowRenderer(message);
 }
 

@@ -9,8 +9,23 @@
 #include "sdl/SdlRenderBackend.h"
 #include "sdl/SdlWindow.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+
+// Holds a thread back until it is let go, or for at most a given time.
+class StartGate {
+public:
+    void letGo();
+    void waitAtMost(std::chrono::milliseconds most);
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool gone_ = false;
+};
 
 // What draws, sounds and reads pictures in one run of the program, and the one place that
 // chooses them: headless, the GL renderer on an offscreen context opened for the first
@@ -41,6 +56,11 @@ public:
     SessionServices services();
     // The sound device's mixer; nothing headless or when there is no sound device.
     platform::SdlMixerAudio* mixer() { return audio_ && !audio_->failed() ? audio_.get() : nullptr; }
+    // The window's first frame is on the screen: the sound device may open.
+    void firstFrameShown() { audioGate_->letGo(); }
+    ~ProgramBackends();
+    ProgramBackends(const ProgramBackends&) = delete;
+    ProgramBackends& operator=(const ProgramBackends&) = delete;
 
 private:
     ProgramBackends() = default;
@@ -51,6 +71,7 @@ private:
 
     // Destroyed in reverse: the renderer's pictures go before the context and the window.
     platform::SdlImageCodec codec_;
+    std::shared_ptr<StartGate> audioGate_ = std::make_shared<StartGate>();
     std::unique_ptr<platform::SdlWindow> window_;
     std::unique_ptr<platform::SdlMixerAudio> audio_;
     std::unique_ptr<platform::SdlGlContext> glContext_;

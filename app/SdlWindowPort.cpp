@@ -5,9 +5,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <utility>
+
 SdlWindowPort::SdlWindowPort(platform::SdlWindow& window, engine::RenderBackend& renderer,
-                             platform::SdlMixerAudio* mixer)
-    : window_(window), renderer_(renderer), mixer_(mixer) {}
+                             platform::SdlMixerAudio* mixer, std::function<void()> firstFrameShown)
+    : window_(window), renderer_(renderer), mixer_(mixer), firstFrameShown_(std::move(firstFrameShown)) {}
 
 platform::SdlWindow::Events SdlWindowPort::poll(engine::Director& director) { return window_.poll(director); }
 
@@ -15,7 +17,11 @@ void SdlWindowPort::waitForEvents(int milliseconds) { window_.waitForEvents(mill
 
 void SdlWindowPort::sleep(int milliseconds) { SDL_Delay(static_cast<Uint32>(milliseconds)); }
 
-void SdlWindowPort::present() { renderer_.present(); }
+void SdlWindowPort::present() {
+    renderer_.present();
+    if (firstFrameShown_)
+        std::exchange(firstFrameShown_, nullptr)();
+}
 
 double SdlWindowPort::now() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());

@@ -4,6 +4,8 @@
 #include "sdl/SdlMixerAudio.h"
 #include "sdl/SdlWindow.h"
 
+#include <functional>
+
 namespace engine {
 class RenderBackend;
 }
@@ -11,7 +13,9 @@ class RenderBackend;
 // The real window, its sound device (none when silent) and the performance counter.
 class SdlWindowPort : public WindowPort {
 public:
-    SdlWindowPort(platform::SdlWindow& window, engine::RenderBackend& renderer, platform::SdlMixerAudio* mixer);
+    // firstFrameShown runs once, after the first frame is presented.
+    SdlWindowPort(platform::SdlWindow& window, engine::RenderBackend& renderer, platform::SdlMixerAudio* mixer,
+                  std::function<void()> firstFrameShown = {});
     platform::SdlWindow::Events poll(engine::Director& director) override;
     void waitForEvents(int milliseconds) override;
     void sleep(int milliseconds) override;
@@ -26,4 +30,5 @@ private:
     platform::SdlWindow& window_;
     engine::RenderBackend& renderer_;
     platform::SdlMixerAudio* mixer_;
+    std::function<void()> firstFrameShown_;
 };
