@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 namespace assetgen {
@@ -98,14 +99,22 @@ struct Canvas {
     RsvgRectangle viewport{};
 };
 
-std::string render(const std::filesystem::path& source, const std::filesystem::path& target, const Palette& palette,
-                   bool allowExternalFiles, const IconLook* icon = nullptr) {
+// The source's text with the palette's names resolved, or nothing with the reason.
+std::optional<std::string> resolvedSvg(const std::filesystem::path& source, const Palette& palette,
+                                       std::string& error) {
     bool ok = false;
     const std::string raw = readFile(source, ok);
-    if (!ok)
-        return "cannot read the source";
+    if (!ok) {
+        error = "cannot read the source";
+        return std::nullopt;
+    }
+    return palette.apply(raw, error);
+}
+
+std::string render(const std::filesystem::path& source, const std::filesystem::path& target, const Palette& palette,
+                   bool allowExternalFiles, const IconLook* icon = nullptr) {
     std::string error;
-    const auto svg = palette.apply(raw, error);
+    const auto svg = resolvedSvg(source, palette, error);
     if (!svg)
         return error;
 
@@ -190,12 +199,8 @@ std::string renderIcon(const std::filesystem::path& source, const std::filesyste
 
 std::string writeResolvedSvg(const std::filesystem::path& source, const std::filesystem::path& target,
                              const Palette& palette) {
-    bool ok = false;
-    const std::string raw = readFile(source, ok);
-    if (!ok)
-        return "cannot read the source";
     std::string error;
-    const auto svg = palette.apply(raw, error);
+    const auto svg = resolvedSvg(source, palette, error);
     if (!svg)
         return error;
     std::filesystem::create_directories(target.parent_path());
